@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "app/Host.h"
+
+namespace parvex {
+
+class PPU;
+class APU;
+class CPU;
+class Joypad;
+class Cartridge;
+class IRenderWindow;
+
+// The machine's hub: owns the processor, picture unit, audio unit and both
+// controller ports, refers to the cartridge and the window, and keeps the cycle
+// accounting and pacing of the frame scheduler.
+class Emulator {
+public:
+    Emulator(IRenderWindow& window, const Host& host);
+    ~Emulator();
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    // Memory map.
+    uint8_t busRead(uint16_t address);
+    void busWrite(uint16_t address, uint8_t value);
+    uint16_t readWord(uint16_t address);
+
+    void emulateFrame();
+    void reset();
+    void updateElapsed();
+
+    uint32_t stallCycles = 0;
+    std::unique_ptr<PPU> ppu;
+    Cartridge* cartridge = nullptr;
+    IRenderWindow& window;
+    bool poweredOn = false;
+    int64_t frameStart = 0;
+    int64_t counterNow = 0;
+    int64_t counterFrequency = 0;
+    float elapsedSeconds = 0.0f;
+    std::unique_ptr<APU> apu;
+    uint32_t cyclesDone = 0;
+    float cycleTarget = 0.0f;
+    std::unique_ptr<CPU> cpu;
+    std::unique_ptr<Joypad> joypad1;
+    std::unique_ptr<Joypad> joypad2;
+    float frameSeconds = 0.0f;
+    bool f1Released = true;
+
+    Host host;
+
+private:
+    uint8_t readUnmapped();
+    void nmiCheck();
+    float lineBudget(float length) const;
+};
+
+}  // namespace parvex

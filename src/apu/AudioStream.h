@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace parvex {
+
+// Where the mixed sound goes: one block of mono 16-bit 44100 Hz samples per frame.
+class IAudioStream {
+public:
+    virtual ~IAudioStream() = default;
+    // Opens the output at the end of the APU's construction; false when no device
+    // could be had (the emulator then runs on silently).
+    virtual bool open() = 0;
+    // Plays one frame's block; called only after a successful open.
+    virtual void play(const int16_t* samples, std::size_t count) = 0;
+};
+
+// Accepts every block and plays nothing.
+class SilentAudioStream final : public IAudioStream {
+public:
+    bool open() override { return true; }
+    void play(const int16_t*, std::size_t) override {}
+};
+
+}  // namespace parvex

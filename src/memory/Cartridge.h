@@ -1,0 +1,71 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "memory/IMapper.h"
+
+namespace parvex {
+
+class IProcess;
+
+// A loaded iNES cartridge image: program and character memory, the RAM block whose
+// first 2 KB are the console's internal RAM, and the page tables through which the
+// processor and the picture unit see the banked memory.
+class Cartridge {
+public:
+    enum LoadResult : int { Loaded = 0, Refused = 1, UnsupportedMapper = 2 };
+
+    static constexpr uint32_t maxPrgBanks = 64;
+    static constexpr uint32_t maxPrgPages = 256;
+    static constexpr uint32_t maxChrPages = 1024;
+
+    // `process` serves the wait and exit after an unsupported mapper number.
+    explicit Cartridge(IProcess& process);
+    ~Cartridge();
+    Cartridge(const Cartridge&) = delete;
+    Cartridge& operator=(const Cartridge&) = delete;
+
+    // Loads the image at `path`: Loaded when ready, Refused when the file cannot be
+    // read or is not a complete iNES image this machine can hold. An unsupported
+    // mapper number ends the program; should the exit return, the result is
+    // UnsupportedMapper.
+    int loadImage(const char* path);
+    // The same for an image already in memory.
+    int loadImageData(const uint8_t* data, std::size_t size);
+
+    uint8_t readPrg(uint16_t address) const { return cpuPages[(address - 0x8000) >> 12][address & 0xFFF]; }
+    uint8_t readChr(uint16_t address) const { return ppuPages[(address >> 10) & 7][address & 0x3FF]; }
+
+    void mapPrgBank(uint32_t slot, uint32_t firstPage);
+    void mapFirstChrBank();
+
+    std::vector<uint8_t> image;
+    uint8_t* chrData = nullptr;
+    std::vector<uint8_t> ram;
+    std::vector<uint8_t> batteryRam;  // empty when the cartridge has none
+    uint8_t* prgRomPages[maxPrgPages] = {};
+    uint8_t* chrRomPages[maxChrPages] = {};
+    uint8_t* cpuPages[maxPrgPages] = {};
+    uint8_t* ppuPages[maxChrPages] = {};
+    uint32_t prgPageCount = 0;
+    uint32_t chrPageCount = 0;
+    uint32_t prgBanks = 0;
+    uint32_t chrBanks = 0;
+    int32_t mirroring = 0;
+    uint32_t mapperNumber = 0;
+    uint32_t ramBanks = 0;
+    bool hasBattery = false;
+    bool hasTrainer = false;
+    bool chrIsRam = false;
+    std::unique_ptr<IMapper> mapper;
+    std::vector<uint8_t> prgData;
+    std::vector<uint8_t> chrRam;
+
+private:
+    int build();
+    IProcess& process;
+};
+
+}  // namespace parvex

@@ -1,0 +1,14 @@
+#include "platform/SteadyClock.h"
+
+#include <chrono>
+
+namespace parvex {
+
+int64_t SteadyClock::queryPerformanceFrequency() { return 1'000'000'000; }
+
+int64_t SteadyClock::queryPerformanceCounter() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace parvex

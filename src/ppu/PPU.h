@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/DrawingContext.h"
+
+namespace parvex {
+
+class Emulator;
+
+// The picture processing unit: registers, video memory, sprite memory, the two line
+// layers the renderers fill and the doubled output picture.
+class PPU {
+public:
+    static constexpr int width = 256;
+    static constexpr int height = 240;
+
+    explicit PPU(Emulator& emulator);
+
+    // Processor-visible registers ($2000-$2007).
+    void writeControl(uint8_t value);
+    void writeMask(uint8_t value);
+    uint8_t readStatus();
+    void writeOamAddress(uint8_t value);
+    uint8_t readOamData();
+    void writeOamData(uint8_t value);
+    void writeScroll(uint8_t value);
+    void writeAddress(uint8_t value);
+    uint8_t readData();
+    void writeData(uint8_t value);
+    void oamDma(uint8_t page);
+
+    // Index into vram of a nametable address in $2000-$3EFF, after mirroring.
+    uint16_t resolveNametable(uint16_t address) const;
+
+    void renderBackgroundLine();
+    void renderSpriteLine(bool front);
+    void presentFrame();
+
+    uint16_t vramAddressLatch = 0;
+    bool spriteOverflow = false;
+    bool nmiRaised = false;
+    Emulator& emulator;
+    std::vector<uint8_t> vram;
+    std::vector<uint8_t> oam;
+    uint16_t nametableBase = 0;
+    uint8_t vramIncrement = 1;
+    uint16_t spritePatternBase = 0;
+    uint16_t backgroundPatternBase = 0;
+    uint8_t spriteHeight = 8;
+    bool nmiEnabled = false;
+    bool backgroundLeftHidden = false;
+    bool spritesLeftHidden = false;
+    bool backgroundHidden = false;
+    bool spritesHidden = false;
+    uint16_t scanline = 0;
+    bool sprite0Hit = false;
+    bool vblank = false;
+    uint8_t readBuffer = 0;
+    uint16_t vramAddress = 0;
+    uint16_t previousVramAddress = 0;
+    uint8_t oamAddress = 0;
+    bool writeToggle = false;
+    uint8_t scrollX = 0;
+    uint8_t scrollY = 0;
+    BitmapInfo bitmapInfo;
+    IDrawingContext* deviceContext = nullptr;
+    std::vector<uint32_t> frameBuffer;
+    std::vector<uint16_t> spriteLayer;
+    std::vector<uint16_t> backgroundLayer;
+    int32_t outputWidth = 0;
+    int32_t outputHeight = 0;
+    uint32_t spritesOnLine = 0;
+    uint16_t colourTable[64] = {};
+};
+
+}  // namespace parvex

@@ -1,0 +1,2 @@
+// Placeholder until the SDL window lands.
+#include "window/RenderWindow.h"
