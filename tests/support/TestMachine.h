@@ -1,0 +1,139 @@
+#pragma once
+// A whole machine on fakes: no window, no sound card, no real clock, and exits that
+// return so a test can see them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Emulator.h"
+#include "app/Host.h"
+#include "memory/Cartridge.h"
+#include "window/HeadlessWindow.h"
+
+namespace parvex::test {
+
+// A counter that moves by `stepTicks` at every reading.
+struct FakeClock final : IClock {
+    int64_t now = 1;
+    int64_t frequency = 1'000'000;
+    int64_t stepTicks = 0;
+    int64_t queryPerformanceFrequency() override { return frequency; }
+    int64_t queryPerformanceCounter() override { return now += stepTicks; }
+};
+
+struct RecordingProcess final : IProcess {
+    std::vector<uint32_t> sleeps;
+    std::vector<int> exits;
+    void sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+    void exit(int status) override { exits.push_back(status); }
+};
+
+// Counts blits and, when `capture` is set, keeps a copy of the last picture.
+struct CapturingGraphics final : IGraphics, IDrawingContext {
+    int blits = 0;
+    bool capture = false;
+    BitmapInfo lastInfo;
+    std::vector<uint32_t> lastPicture;
+    IDrawingContext& getDC(WindowHandle) override { return *this; }
+    void blit(const BitmapInfo& info, const uint32_t* pixels) override {
+        ++blits;
+        lastInfo = info;
+        const int32_t rows = info.height < 0 ? -info.height : info.height;
+        if (capture) lastPicture.assign(pixels, pixels + std::size_t(info.width) * std::size_t(rows));
+    }
+};
+
+struct RecordingAudio final : IAudioStream {
+    bool available = true;
+    int opens = 0;
+    int blocks = 0;
+    std::vector<int16_t> samples;
+    bool open() override {
+        ++opens;
+        return available;
+    }
+    void play(const int16_t* block, std::size_t count) override {
+        ++blocks;
+        samples.insert(samples.end(), block, block + count);
+    }
+};
+
+// iNES image built in memory: header, optional trainer, PRG banks, CHR banks.
+struct ImageSpec {
+    uint8_t prgBanks = 2;
+    uint8_t chrBanks = 1;
+    uint8_t flags6 = 0;
+    uint8_t flags7 = 0;
+    uint8_t ramBanks = 0;
+    bool trainer = false;
+};
+
+inline std::vector<uint8_t> makeImage(const ImageSpec& spec) {
+    std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, spec.prgBanks, spec.chrBanks,
+                                  uint8_t(spec.flags6 | (spec.trainer ? 0x04 : 0)), spec.flags7, spec.ramBanks,
+                                  0, 0, 0, 0, 0, 0, 0};
+    if (spec.trainer) image.resize(image.size() + 512, 0xEE);
+    // Every PRG byte holds its bank number, every CHR byte $80 + its bank number.
+    for (int bank = 0; bank < spec.prgBanks; ++bank) {
+        std::vector<uint8_t> data(16384, uint8_t(bank));
+        image.insert(image.end(), data.begin(), data.end());
+    }
+    for (int bank = 0; bank < spec.chrBanks; ++bank) {
+        std::vector<uint8_t> data(8192, uint8_t(0x80 | bank));
+        image.insert(image.end(), data.begin(), data.end());
+    }
+    return image;
+}
+
+// Offset of PRG byte `offset` of `bank` inside an image made by makeImage.
+inline std::size_t prgOffset(const ImageSpec& spec, int bank, std::size_t offset) {
+    return 16 + (spec.trainer ? 512 : 0) + std::size_t(bank) * 16384 + offset;
+}
+
+class TestMachine {
+public:
+    FakeClock clock;
+    RecordingProcess process;
+    HeldKeys keys;
+    CapturingGraphics graphics;
+    RecordingAudio audio;
+    HeadlessWindow window;
+    Host host{clock, process, keys, graphics, audio, nullptr};
+    Cartridge cartridge{process};
+    std::unique_ptr<Emulator> emulator;
+
+    TestMachine() {
+        window.resize(512, 480);
+        emulator = std::make_unique<Emulator>(window, host);
+        emulator->frameSeconds = 0.0f;  // unpaced
+    }
+
+    bool load(const std::vector<uint8_t>& image) {
+        if (cartridge.loadImageData(image.data(), image.size()) != Cartridge::Loaded) return false;
+        emulator->cartridge = &cartridge;
+        return true;
+    }
+
+    bool loadFile(const std::string& path) {
+        if (cartridge.loadImage(path.c_str()) != Cartridge::Loaded) return false;
+        emulator->cartridge = &cartridge;
+        return true;
+    }
+
+    // The entry point's first reset.
+    void powerOn() {
+        emulator->reset();
+        emulator->poweredOn = true;
+    }
+
+    void runFrames(int frames) {
+        for (int i = 0; i < frames; ++i) emulator->emulateFrame();
+    }
+};
+
+// Path of a test cartridge built from tests/<dir>/ (in that test's binary directory).
+inline std::string builtRom(const std::string& name) { return std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".nes"; }
+inline std::string sharedFile(const std::string& name) { return std::string(PARVEX_SHARED_DIR) + "/" + name; }
+
+}  // namespace parvex::test
