@@ -1,36 +1,44 @@
-// Placeholder until the picture unit lands.
 #include "ppu/PPU.h"
 
+#include <algorithm>
+
 #include "app/Emulator.h"
+#include "ppu/ColourTable.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
 
+namespace {
+constexpr int32_t doubledWidth = 512;
+constexpr int32_t doubledHeight = 480;
+constexpr std::size_t vramSize = 32768;
+constexpr std::size_t oamSize = 256;
+}  // namespace
+
 PPU::PPU(Emulator& emulator) : emulator(emulator) {
     outputWidth = emulator.window.width();
     outputHeight = emulator.window.height();
-    deviceContext = &emulator.host.graphics.getDC(emulator.window.handle());
-    frameBuffer.assign(std::size_t(outputWidth) * outputHeight < 512 * 480 ? 512 * 480 : std::size_t(outputWidth) * outputHeight, 0);
-    spriteLayer.assign(width * height, 0);
-    backgroundLayer.assign(width * height, 0);
-    vram.assign(32768, 0);
-    oam.assign(256, 0);
-}
 
-void PPU::writeControl(uint8_t) {}
-void PPU::writeMask(uint8_t) {}
-uint8_t PPU::readStatus() { return 0; }
-void PPU::writeOamAddress(uint8_t) {}
-uint8_t PPU::readOamData() { return 0; }
-void PPU::writeOamData(uint8_t) {}
-void PPU::writeScroll(uint8_t) {}
-void PPU::writeAddress(uint8_t) {}
-uint8_t PPU::readData() { return 0; }
-void PPU::writeData(uint8_t) {}
-void PPU::oamDma(uint8_t) {}
-uint16_t PPU::resolveNametable(uint16_t address) const { return address; }
-void PPU::renderBackgroundLine() {}
-void PPU::renderSpriteLine(bool) {}
-void PPU::presentFrame() {}
+    bitmapInfo.headerSize = 40;
+    bitmapInfo.width = outputWidth;
+    bitmapInfo.height = -outputHeight;  // top-down rows
+    bitmapInfo.planes = 1;
+    bitmapInfo.bitCount = 32;
+    bitmapInfo.compression = 0;
+    bitmapInfo.imageSize = uint32_t(outputWidth) * uint32_t(outputHeight) * 4u;
+
+    deviceContext = &emulator.host.graphics.getDC(emulator.window.handle());
+
+    // The picture is written 512 pixels per row whatever the window's size.
+    const int64_t windowPixels = std::max<int64_t>(0, int64_t(outputWidth) * int64_t(outputHeight));
+    frameBuffer.assign(std::size_t(std::max<int64_t>(windowPixels, int64_t(doubledWidth) * doubledHeight)), 0);
+    spriteLayer.assign(std::size_t(width) * height, 0);
+    backgroundLayer.assign(std::size_t(width) * height, 0);
+
+    vram.assign(vramSize, 0);
+    oam.assign(oamSize, 0);
+
+    std::copy(std::begin(rgb565Colours), std::end(rgb565Colours), colourTable);
+}
 
 }  // namespace parvex

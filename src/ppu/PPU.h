@@ -72,6 +72,12 @@ public:
     int32_t outputHeight = 0;
     uint32_t spritesOnLine = 0;
     uint16_t colourTable[64] = {};
+
+private:
+    // Draws tile columns firstColumn..lastColumn of the nametable at vram index
+    // `base`, pixel line y, into one layer line; screen x = 8 x column + k + shift.
+    void drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, unsigned lastColumn,
+                             unsigned firstPixel, int shift, const uint16_t* colours, uint16_t* out);
 };
 
 }  // namespace parvex

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+namespace parvex {
+
+// RGB565 colour of each NES colour number, 8 per row. No entry is 0: the layers use
+// 0 for "nothing drawn", so the near-blacks are 0001, 0020, 0841, 0861 and 1082.
+inline constexpr uint16_t rgb565Colours[64] = {
+    0x8410, 0x0017, 0x3017, 0x8014, 0xB80D, 0xB003, 0xB000, 0x9120,
+    0x7940, 0x01E0, 0x0241, 0x01E4, 0x016C, 0x0001, 0x0020, 0x0020,
+    0xCE59, 0x02DF, 0x41FF, 0xB199, 0xF995, 0xF9AB, 0xF9A3, 0xD240,
+    0xC300, 0x3BC0, 0x1C22, 0x04AC, 0x0438, 0x1082, 0x0841, 0x0841,
+    0xFFFF, 0x04BF, 0x6C3F, 0xD37F, 0xFBB9, 0xFB73, 0xFBCB, 0xFC8B,
+    0xFD06, 0xA5E0, 0x56CD, 0x4EB5, 0x06DF, 0x632C, 0x0861, 0x0861,
+    0xFFFF, 0x85FF, 0xBDDF, 0xD5DF, 0xFDFD, 0xFDF9, 0xFE36, 0xFE75,
+    0xFED4, 0xCF13, 0xAF76, 0xAFBD, 0xB77F, 0xDEFB, 0x1082, 0x1082,
+};
+
+constexpr bool noColourIsZero() {
+    for (uint16_t colour : rgb565Colours)
+        if (colour == 0) return false;
+    return true;
+}
+static_assert(noColourIsZero(), "0 is reserved for an empty layer pixel");
+
+// 32-bit 0x00RRGGBB pixel of an RGB565 colour; the low bits of each channel stay 0.
+constexpr uint32_t expandRgb565(uint16_t colour) {
+    return uint32_t(colour >> 11) << 19 | uint32_t((colour >> 5) & 0x3F) << 10 | uint32_t(colour & 0x1F) << 3;
+}
+static_assert(expandRgb565(0x8410) == 0x00808080);
+static_assert(expandRgb565(0xFFFF) == 0x00F8FCF8);
+
+}  // namespace parvex

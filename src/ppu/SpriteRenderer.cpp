@@ -1,0 +1,71 @@
+// The sprites of one priority class on one visible line. Every covering sprite is
+// drawn (no limit of eight); lower-numbered sprites are drawn last and win.
+#include "app/Emulator.h"
+#include "memory/Cartridge.h"
+#include "ppu/PPU.h"
+
+namespace parvex {
+
+namespace {
+constexpr uint8_t behindBackground = 0x20;
+constexpr uint8_t flipHorizontal = 0x40;
+constexpr uint8_t flipVertical = 0x80;
+constexpr uint16_t spritePalettes = 0x3F10;
+constexpr int leftColumnWidth = 8;
+constexpr int lastHitColumn = 254;  // a hit is never seen in column 255
+}  // namespace
+
+void PPU::renderSpriteLine(bool front) {
+    const unsigned line = scanline;
+    if (line >= unsigned(height)) return;
+    const Cartridge& cartridge = *emulator.cartridge;
+    const unsigned h = spriteHeight;
+    const uint8_t wantedPriority = front ? 0 : behindBackground;
+    const bool leftColumnShown = !backgroundLeftHidden && !spritesLeftHidden;
+    const std::size_t lineStart = std::size_t(line) * width;
+    const uint16_t* background = &backgroundLayer[lineStart];
+    uint16_t* out = &spriteLayer[lineStart];
+
+    for (int n = 63; n >= 0; --n) {
+        const uint8_t* entry = &oam[std::size_t(n) * 4];
+        const uint8_t attributes = entry[2];
+        if ((attributes & behindBackground) != wantedPriority) continue;
+        const unsigned top = (entry[0] + 1u) & 0xFFu;
+        if (line < top || line >= top + h) continue;
+        ++spritesOnLine;
+
+        unsigned r = line - top;
+        if (attributes & flipVertical) r = h - 1 - r;
+        const unsigned tile = entry[1];
+        uint16_t pattern;
+        if (h == 16) {
+            // Tall sprites pick their table from tile bit 0, and a flip swaps the halves.
+            const unsigned table = (tile & 1u) ? 0x1000u : 0u;
+            const unsigned upper = tile & 0xFEu;
+            pattern = r < 8 ? uint16_t(table + upper * 16u + r) : uint16_t(table + (upper + 1u) * 16u + (r - 8u));
+        } else {
+            pattern = uint16_t(tile * 16u + spritePatternBase + r);
+        }
+        const uint8_t lo = cartridge.readChr(pattern);
+        const uint8_t hi = cartridge.readChr(uint16_t(pattern + 8));
+        const unsigned paletteBits = (attributes & 3u) * 4u;
+        const bool mirrored = (attributes & flipHorizontal) != 0;
+        const int left = entry[3];
+
+        for (unsigned k = 0; k < 8; ++k) {
+            const unsigned bit = mirrored ? k : 7u - k;
+            const unsigned value = ((hi >> bit) & 1u) * 2u + ((lo >> bit) & 1u);
+            if (value == 0) continue;
+            const int x = left + int(k);
+            if (x >= width) break;
+            const uint16_t colour = colourTable[vram[spritePalettes + paletteBits + value] & 0x3F];
+            const uint16_t behind = background[x];
+            if (front || behind == 0) out[x] = colour;
+            if (n == 0 && x <= lastHitColumn && (x >= leftColumnWidth || leftColumnShown) && !backgroundHidden &&
+                behind != 0)
+                sprite0Hit = true;
+        }
+    }
+}
+
+}  // namespace parvex
