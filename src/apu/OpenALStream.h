@@ -1,13 +1,33 @@
 #pragma once
+#include <al.h>
+#include <alc.h>
+
+#include <cstddef>
+#include <cstdint>
+
 #include "apu/AudioStream.h"
 
 namespace parvex {
 
-// Placeholder until the OpenAL stream lands.
+// The sound output through OpenAL: one mono 16-bit 44100 Hz source fed by a queue of
+// five one-frame buffers, one refilled per frame.
 class OpenALStream final : public IAudioStream {
 public:
-    bool open() override { return false; }
-    void play(const int16_t*, std::size_t) override {}
+    static constexpr int bufferCount = 5;
+    static constexpr ALsizei frequency = 44100;
+
+    OpenALStream() = default;
+    ~OpenALStream() override;
+    OpenALStream(const OpenALStream&) = delete;
+    OpenALStream& operator=(const OpenALStream&) = delete;
+
+    bool open() override;
+    void play(const int16_t* samples, std::size_t count) override;
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    ALuint source = 0;
+    ALuint buffers[bufferCount] = {};
 };
 
 }  // namespace parvex

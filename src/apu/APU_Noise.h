@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "apu/APUChannel.h"
+
+namespace parvex {
+
+// The noise channel ($400C, $400E, $400F): a 15-bit feedback shift register gates
+// an enveloped volume.
+class APU_Noise final : public APUChannel {
+public:
+    explicit APU_Noise(double sampleRate);
+
+    void writeRegister0(uint8_t value) override;
+    void writeRegister1(uint8_t value) override;
+    void writeRegister2(uint8_t value) override;
+    void writeRegister3(uint8_t value) override;
+    void clockLinearCounter() override;
+    void clockEnvelope() override;
+    void clockSweep() override;
+    int32_t nextSample() override;
+
+    // Shift periods by bits 3-0 of $400E: half the console's values, as the clock is
+    // further divided by 16.
+    static constexpr int32_t periodTable[16] = {
+        2, 4, 8, 16, 32, 48, 64, 80, 101, 127, 190, 254, 381, 508, 1017, 2034,
+    };
+
+    bool shortMode = false;
+    double samplesPerShift = 0.0;
+    int32_t envelopeLevel = 0;
+    // Only bits 14-0 reach the output and the feedback.
+    uint32_t shiftRegister = 1;
+    double shiftAccumulator = 0.0;
+
+private:
+    void updatePeriod();
+};
+
+}  // namespace parvex

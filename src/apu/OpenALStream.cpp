@@ -1,0 +1,84 @@
+#include "apu/OpenALStream.h"
+
+#include <cstdio>
+
+namespace parvex {
+
+namespace {
+
+constexpr std::size_t samplesPerBlock = 735;
+constexpr int16_t silence[samplesPerBlock] = {};
+
+// Opens a device and reports it only when the device's error state is clean. The
+// check reads the ALC error state: before any context is current, alGetError always
+// reports AL_INVALID_OPERATION, whatever happened. Reading it also clears it.
+ALCdevice* openDevice(const ALCchar* name) {
+    ALCdevice* device = alcOpenDevice(name);
+    const ALCenum error = alcGetError(device);
+    if (device != nullptr && error != ALC_NO_ERROR) {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return device;
+}
+
+}  // namespace
+
+OpenALStream::~OpenALStream() {
+    if (device == nullptr) return;
+    if (context != nullptr) {
+        alSourceStop(source);
+        alDeleteSources(1, &source);
+        alDeleteBuffers(bufferCount, buffers);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+    }
+    alcCloseDevice(device);
+}
+
+bool OpenALStream::open() {
+    // OpenAL Soft has no device of this name; its default device serves as well.
+    device = openDevice("Generic Software");
+    if (device == nullptr) device = openDevice(nullptr);
+    if (device == nullptr) {
+        std::fputs("Error initializing sound device context!\n", stdout);
+        return false;
+    }
+    context = alcCreateContext(device, nullptr);
+    alcMakeContextCurrent(context);
+
+    const ALfloat origin[3] = {0.0f, 0.0f, 0.0f};
+    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_POSITION, origin);
+    alListenerfv(AL_VELOCITY, origin);
+    alListenerfv(AL_ORIENTATION, orientation);
+
+    alGenSources(1, &source);
+    alSourcef(source, AL_PITCH, 1.0f);
+    alSourcef(source, AL_GAIN, 1.0f);
+    alSourcefv(source, AL_POSITION, origin);
+    alSourcefv(source, AL_VELOCITY, origin);
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+
+    alGenBuffers(bufferCount, buffers);
+    for (const ALuint buffer : buffers) alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, frequency);
+    alSourceQueueBuffers(source, bufferCount, buffers);
+    alSourcePlay(source);
+    return true;
+}
+
+// The oldest buffer comes back only once it has played; when none has, this block is
+// dropped and the queue stays as it was.
+void OpenALStream::play(const int16_t* samples, std::size_t count) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    if (buffer != 0) {
+        alBufferData(buffer, AL_FORMAT_MONO16, samples, ALsizei(count * sizeof *samples), frequency);
+        alSourceQueueBuffers(source, 1, &buffer);
+    }
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(source);
+}
+
+}  // namespace parvex
