@@ -1,0 +1,100 @@
+#include "app/runner/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/KeyState.h"
+
+namespace parvex {
+
+namespace {
+
+struct Button {
+    const char* name;
+    int virtualKey;
+};
+
+// In controller bit order.
+constexpr Button buttons[8] = {
+    {"a", VirtualKey::Z},      {"b", VirtualKey::X},       {"select", VirtualKey::C}, {"start", VirtualKey::V},
+    {"up", VirtualKey::Up},    {"down", VirtualKey::Down}, {"left", VirtualKey::Left}, {"right", VirtualKey::Right},
+};
+
+bool parseButtons(const std::string& text, uint8_t& held, std::string& bad) {
+    held = 0;
+    if (text == "-") return true;
+    std::stringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, '+')) {
+        std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const auto* found = std::find_if(std::begin(buttons), std::end(buttons),
+                                         [&](const Button& b) { return part == b.name; });
+        if (found == std::end(buttons)) {
+            bad = part;
+            return false;
+        }
+        held |= uint8_t(1u << (found - std::begin(buttons)));
+    }
+    return !text.empty() && text.back() != '+';
+}
+
+}  // namespace
+
+bool InputScript::load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read input script '" + path + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), path, error);
+}
+
+bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
+    script.clear();
+    next = 0;
+    std::stringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::stringstream words(line);
+        std::string frameText, buttonText, extra;
+        if (!(words >> frameText)) continue;
+        const std::string where = name + ":" + std::to_string(number) + ": ";
+        if (!(words >> buttonText) || (words >> extra)) {
+            error = where + "expected 'FRAME BUTTONS'";
+            return false;
+        }
+        if (frameText.find_first_not_of("0123456789") != std::string::npos || frameText.size() > 15) {
+            error = where + "'" + frameText + "' is not a frame number";
+            return false;
+        }
+        Change change{std::stoull(frameText), 1, 0};
+        if (buttonText.rfind("2:", 0) == 0) {
+            change.port = 2;
+            buttonText.erase(0, 2);
+        }
+        std::string bad;
+        if (!parseButtons(buttonText, change.buttons, bad)) {
+            error = where + (bad.empty() ? "malformed buttons '" + buttonText + "'" : "unknown button '" + bad + "'");
+            return false;
+        }
+        script.push_back(change);
+    }
+    std::stable_sort(script.begin(), script.end(), [](const Change& a, const Change& b) { return a.frame < b.frame; });
+    return true;
+}
+
+void InputScript::apply(uint64_t frame, HeldKeys& port1, HeldKeys& port2) {
+    while (next < script.size() && script[next].frame <= frame) {
+        const Change& change = script[next++];
+        HeldKeys& keys = change.port == 1 ? port1 : port2;
+        for (int bit = 0; bit < 8; ++bit) keys.set(buttons[bit].virtualKey, (change.buttons >> bit) & 1);
+    }
+}
+
+}  // namespace parvex

@@ -1,0 +1,108 @@
+#include "app/runner/RunnerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace parvex {
+
+const char* const runnerUsage =
+    "usage: parvex-run [options] cartridge.nes\n"
+    "Runs a cartridge headless: no window, no audio device, no waiting.\n"
+    "  --frames N          run N frames (default 60)\n"
+    "  --screenshot FILE   write the last frame as a 512x480 PNG\n"
+    "  --hash              print the FNV-1a 64 hash of the last frame's pixels\n"
+    "  --wav FILE          write every mixed sample as a mono 16-bit 44100 Hz WAV\n"
+    "  --input FILE        button script: lines 'FRAME BUTTONS', e.g. '120 start',\n"
+    "                      '130 right+a', '140 -'; '2:' before the buttons for port 2\n"
+    "  --trace FILE        run the processor alone and write one line per instruction\n"
+    "  --start-pc HEX      with --trace: start at this address instead of the reset vector\n"
+    "  --status HEX        with --trace: start with this status byte\n"
+    "  --instructions N    with --trace: how many instructions (default 1000)\n"
+    "  --bench             measure frames per second (with --frames: frames per batch)\n"
+    "  --help              print this text\n"
+    "  --version           print the version\n"
+    "Exit status: 0 success, 1 the program stopped or the image was refused, 2 usage error.\n";
+
+namespace {
+
+bool parseNumber(const char* text, int base, uint64_t max, uint64_t& value) {
+    if (text == nullptr || *text == '\0' || *text == '-' || *text == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text, &end, base);
+    if (errno != 0 || *end != '\0' || parsed > max) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options) {
+    auto fail = [](std::string error) { return ParseResult{false, std::move(error)}; };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        uint64_t number = 0;
+        if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--hash") {
+            options.hash = true;
+        } else if (arg == "--bench") {
+            options.bench = true;
+        } else if (arg == "--frames" || arg == "--instructions") {
+            if (next == nullptr) return fail(arg + " needs a number");
+            if (!parseNumber(next, 10, 100'000'000'000ull, number) || number == 0)
+                return fail(arg + " needs a positive whole number, not '" + next + "'");
+            if (arg == "--frames") {
+                options.frames = number;
+                options.framesGiven = true;
+            } else {
+                options.instructions = number;
+            }
+            ++i;
+        } else if (arg == "--start-pc" || arg == "--status") {
+            if (next == nullptr) return fail(arg + " needs a hexadecimal value");
+            const uint64_t max = arg == "--start-pc" ? 0xFFFF : 0xFF;
+            if (!parseNumber(next, 16, max, number))
+                return fail(arg + " needs a hexadecimal value up to " + (max == 0xFF ? "FF" : "FFFF") + ", not '" +
+                            next + "'");
+            if (arg == "--start-pc") {
+                options.startPc = uint16_t(number);
+                options.startPcGiven = true;
+            } else {
+                options.status = uint8_t(number);
+                options.statusGiven = true;
+            }
+            ++i;
+        } else if (arg == "--screenshot" || arg == "--wav" || arg == "--input" || arg == "--trace") {
+            if (next == nullptr || *next == '\0') return fail(arg + " needs a file name");
+            std::string& target = arg == "--screenshot" ? options.screenshotPath
+                                  : arg == "--wav"      ? options.wavPath
+                                  : arg == "--input"    ? options.inputPath
+                                                        : options.tracePath;
+            target = next;
+            ++i;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option '" + arg + "'");
+        } else if (!options.cartridge.empty()) {
+            return fail("one cartridge only: '" + options.cartridge + "' and '" + arg + "'");
+        } else {
+            options.cartridge = arg;
+        }
+    }
+    if (options.help || options.version) return {true, ""};
+    if (options.cartridge.empty()) return fail("no cartridge given");
+    const bool traceOnly = options.startPcGiven || options.statusGiven;
+    if (traceOnly && options.tracePath.empty()) return fail("--start-pc and --status go with --trace");
+    if (!options.tracePath.empty() && (options.bench || !options.screenshotPath.empty() || options.hash ||
+                                       !options.wavPath.empty() || !options.inputPath.empty()))
+        return fail("--trace runs the processor alone; it does not go with frame options");
+    if (options.bench && (!options.screenshotPath.empty() || options.hash || !options.wavPath.empty()))
+        return fail("--bench does not go with --screenshot, --hash or --wav");
+    return {true, ""};
+}
+
+}  // namespace parvex
