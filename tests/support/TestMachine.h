@@ -18,8 +18,12 @@ struct FakeClock final : IClock {
     int64_t now = 1;
     int64_t frequency = 1'000'000;
     int64_t stepTicks = 0;
+    int64_t readings = 0;
     int64_t queryPerformanceFrequency() override { return frequency; }
-    int64_t queryPerformanceCounter() override { return now += stepTicks; }
+    int64_t queryPerformanceCounter() override {
+        ++readings;
+        return now += stepTicks;
+    }
 };
 
 struct RecordingProcess final : IProcess {
