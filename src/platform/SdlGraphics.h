@@ -1,17 +1,22 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "platform/DrawingContext.h"
+#include "platform/SdlDrawingContext.h"
 
 namespace parvex {
 
-// Placeholder until the SDL layer lands.
+// Hands out the drawing context of an SDL window (WindowHandle is its SDL_Window*):
+// one context per window, kept for the program's life; no window gives a context
+// that draws nothing.
 class SdlGraphics final : public IGraphics {
 public:
-    IDrawingContext& getDC(WindowHandle) override { return none; }
+    IDrawingContext& getDC(WindowHandle window) override;
 
 private:
-    struct Nothing final : IDrawingContext {
-        void blit(const BitmapInfo&, const uint32_t*) override {}
-    } none;
+    SdlDrawingContext none{0};
+    std::vector<std::unique_ptr<SdlDrawingContext>> contexts;
 };
 
 }  // namespace parvex

@@ -1,2 +1,194 @@
-// Placeholder until the SDL window lands.
 #include "window/RenderWindow.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "window/WindowProcedure.h"
+
+namespace parvex {
+
+namespace {
+
+constexpr const char* caption = "Drumlin render window";
+constexpr int initialClientLeft = 300;
+constexpr int initialClientTop = 30;
+constexpr uint8_t backgroundGrey = 0xC0;  // the light-grey brush, RGB(192, 192, 192)
+
+// Shows a failure the way a message box would, or on standard error when the
+// window system cannot show one (no display at all).
+void showFailure(const char* text, const char* title) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0) {
+        std::fprintf(stderr, "%s: %s\n", title, text);
+    }
+}
+
+// The primary screen, whose size centres the window and whose top-left corner
+// takes the full-screen style.
+SDL_Rect screenBounds() {
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) bounds = SDL_Rect{0, 0, 0, 0};
+    return bounds;
+}
+
+}  // namespace
+
+RenderWindow::RenderWindow() {
+    // Interrupt and termination signals must end the process as they would without
+    // SDL, which otherwise turns them into a quit event that only closes the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!videoStarted) showFailure("Can not create window class! We all gonna die!!", "OH SHIT!");
+
+    // SDL positions the client area, which is where the frame adjusted around the
+    // client rectangle at (300, 30) puts it.
+    windowHandle = SDL_CreateWindow(caption, initialClientLeft, initialClientTop, clientWidth, clientHeight,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (windowHandle == nullptr) {
+        showFailure("Can not create window! We all gonna die!!", "HOLY SHIT!");
+    } else {
+        SDL_ShowWindow(windowHandle);
+        SDL_RaiseWindow(windowHandle);
+        SDL_SetWindowInputFocus(windowHandle);
+        WindowProcedure::attach(windowHandle, *this);
+        paintBackground();
+    }
+
+    fullscreenMode = DisplayMode{640, 480, 60, 4};
+    centre();
+}
+
+RenderWindow::~RenderWindow() {
+    destroy();
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void RenderWindow::processMessages() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) WindowProcedure::dispatch(event, *this);
+}
+
+void RenderWindow::setTitle(const std::string& text) {
+    titleText = text;
+    if (windowHandle != nullptr) SDL_SetWindowTitle(windowHandle, titleText.c_str());
+}
+
+WindowHandle RenderWindow::handle() { return windowHandle; }
+
+int32_t RenderWindow::width() { return clientWidth; }
+
+int32_t RenderWindow::height() { return clientHeight; }
+
+void RenderWindow::resize(int32_t width, int32_t height) {
+    if (isFullscreen()) return;
+    clientWidth = width;
+    clientHeight = height;
+    if (windowHandle != nullptr) {
+        SDL_SetWindowSize(windowHandle, width, height);
+        SDL_ShowWindow(windowHandle);
+        SDL_RaiseWindow(windowHandle);
+        // The window may not get the size asked for (limits of the window system).
+        onResize();
+    }
+    centre();
+}
+
+const std::string& RenderWindow::title() { return titleText; }
+
+bool RenderWindow::isFullscreen() { return fullscreen; }
+
+void RenderWindow::setFullscreenFlag(bool on) { fullscreen = on; }
+
+bool RenderWindow::setFullscreen(bool on) {
+    fullscreen = on;
+    if (on) {
+        switchingMode = true;
+        if (windowHandle != nullptr) {
+            // An undecorated topmost window over the screen's corner; the display
+            // mode itself is left alone.
+            const SDL_Rect screen = screenBounds();
+            SDL_SetWindowBordered(windowHandle, SDL_FALSE);
+            SDL_SetWindowAlwaysOnTop(windowHandle, SDL_TRUE);
+            SDL_SetWindowPosition(windowHandle, screen.x, screen.y);
+            SDL_SetWindowSize(windowHandle, fullscreenMode.width, fullscreenMode.height);
+            SDL_ShowWindow(windowHandle);
+            settleWindowEvents();
+        }
+        switchingMode = false;
+    } else {
+        if (windowHandle != nullptr) {
+            SDL_SetWindowAlwaysOnTop(windowHandle, SDL_FALSE);
+            SDL_SetWindowBordered(windowHandle, SDL_TRUE);
+        }
+        resize(clientWidth, clientHeight);
+        centre();
+    }
+    return true;
+}
+
+void RenderWindow::setDisplayMode(int32_t width, int32_t height, int32_t refreshRate, int32_t fourth) {
+    fullscreenMode = DisplayMode{width, height, refreshRate, fourth};
+}
+
+void RenderWindow::onActivate() { active = true; }
+
+void RenderWindow::onDeactivate() { active = false; }
+
+void RenderWindow::onResize() {
+    // While switching into the full-screen style the windowed size is kept for the way back.
+    if (fullscreen && switchingMode) return;
+    if (windowHandle == nullptr) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(windowHandle, &w, &h);
+    clientWidth = w;
+    clientHeight = h;
+}
+
+bool RenderWindow::isActive() { return active; }
+
+bool RenderWindow::isSwitchingMode() { return switchingMode; }
+
+void RenderWindow::setCursorVisible(bool visible) { cursorVisible = visible; }
+
+bool RenderWindow::isCursorVisible() { return cursorVisible; }
+
+void RenderWindow::centre() {
+    if (windowHandle == nullptr) return;
+    const SDL_Rect screen = screenBounds();
+    const int frameLeft = screen.x + (screen.w - clientWidth) / 2;
+    const int frameTop = screen.y + (screen.h - clientHeight) / 2;
+    // The corner computed is the frame's; SDL places the client area inside the frame.
+    int borderTop = 0;
+    int borderLeft = 0;
+    SDL_GetWindowBordersSize(windowHandle, &borderTop, &borderLeft, nullptr, nullptr);
+    SDL_SetWindowPosition(windowHandle, frameLeft + borderLeft, frameTop + borderTop);
+}
+
+void RenderWindow::destroy() {
+    if (windowHandle == nullptr) return;
+    SDL_DestroyWindow(windowHandle);
+    windowHandle = nullptr;
+}
+
+void RenderWindow::paintBackground() {
+    if (windowHandle == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(windowHandle);
+    if (surface == nullptr) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, backgroundGrey, backgroundGrey, backgroundGrey));
+    SDL_UpdateWindowSurface(windowHandle);
+}
+
+// SDL reports a restyle's size change through the event queue rather than during
+// the call; the window procedure takes those reports now, while switchingMode still
+// marks them as the switch's own.
+void RenderWindow::settleWindowEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+        WindowProcedure::dispatch(event, *this);
+    }
+}
+
+}  // namespace parvex

@@ -1,0 +1,68 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "WindowTestSupport.h"
+#include "platform/SdlKeyState.h"
+
+namespace parvex::test {
+namespace {
+
+struct KeyCase {
+    const char* name;
+    int virtualKey;
+    SDL_Scancode scancode;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+// The keys the emulator reads: both controllers, reset, and Alt+Enter's two.
+constexpr int emulatorKeys[] = {VirtualKey::Z,    VirtualKey::X,     VirtualKey::C,  VirtualKey::V,
+                                VirtualKey::Up,   VirtualKey::Down,  VirtualKey::Left, VirtualKey::Right,
+                                VirtualKey::F1,   VirtualKey::Return, VirtualKey::Menu};
+
+class WindowKeyStateTest : public DummyVideoTest, public testing::WithParamInterface<KeyCase> {
+protected:
+    // The layout's keymap comes with the video subsystem.
+    void SetUp() override {
+        DummyVideoTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+TEST_P(WindowKeyStateTest, ThePressedKeyAloneHasTheSignBitSet) {
+    const KeyCase& c = GetParam();
+    uint8_t states[SDL_NUM_SCANCODES] = {};
+    states[c.scancode] = 1;
+    SdlKeyState keys(states, SDL_NUM_SCANCODES);
+    for (int virtualKey : emulatorKeys) {
+        const int16_t state = keys.getKeyState(virtualKey);
+        if (virtualKey == c.virtualKey) {
+            EXPECT_LT(state, 0) << "key " << virtualKey;
+        } else {
+            EXPECT_EQ(state, 0) << "key " << virtualKey;
+        }
+    }
+    states[c.scancode] = 0;
+    EXPECT_EQ(keys.getKeyState(c.virtualKey), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WindowKeyStateTest,
+    testing::Values(KeyCase{"Z", VirtualKey::Z, SDL_SCANCODE_Z}, KeyCase{"X", VirtualKey::X, SDL_SCANCODE_X},
+                    KeyCase{"C", VirtualKey::C, SDL_SCANCODE_C}, KeyCase{"V", VirtualKey::V, SDL_SCANCODE_V},
+                    KeyCase{"Up", VirtualKey::Up, SDL_SCANCODE_UP}, KeyCase{"Down", VirtualKey::Down, SDL_SCANCODE_DOWN},
+                    KeyCase{"Left", VirtualKey::Left, SDL_SCANCODE_LEFT},
+                    KeyCase{"Right", VirtualKey::Right, SDL_SCANCODE_RIGHT},
+                    KeyCase{"F1", VirtualKey::F1, SDL_SCANCODE_F1},
+                    KeyCase{"Return", VirtualKey::Return, SDL_SCANCODE_RETURN},
+                    KeyCase{"KeypadEnter", VirtualKey::Return, SDL_SCANCODE_KP_ENTER},
+                    KeyCase{"LeftAlt", VirtualKey::Menu, SDL_SCANCODE_LALT},
+                    KeyCase{"RightAlt", VirtualKey::Menu, SDL_SCANCODE_RALT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace parvex::test

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The real program on a virtual 1024x768 X display with no window manager.
+#   window:     the client area's size and place, Alt+Enter both ways, F1 resets,
+#               and closing the window leaves the emulation running.
+#   controller: controller keys held on the keyboard change the demo's picture
+#               (exit 77, skipped, while the picture or the demo cannot show it).
+# Usage: x11_window_test.sh window|controller <parvex> <demo.nes> <window_close_request>
+set -euo pipefail
+
+mode=$1
+parvex=$2
+rom=$3
+close_request=$4
+
+if [ -z "${PARVEX_INSIDE_XVFB:-}" ]; then
+    for tool in xvfb-run xauth xdotool xwininfo xprop import; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
+    done
+    export PARVEX_INSIDE_XVFB=1
+    exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+export ALSOFT_DRIVERS=null
+# The program is ended from outside, so a leak report could never be complete; the
+# link-order check would refuse stdbuf's preloaded library.
+export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
+# Line-buffered standard output, so each message is in the file when it is printed.
+stdbuf -oL "$parvex" "$rom" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+cleanup() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- standard output"
+    cat "$work/stdout"
+    echo "--- standard error"
+    cat "$work/stderr"
+    exit 1
+}
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+
+# Runs a check every 0.1 s until it holds, for up to 5 s.
+eventually() {
+    local attempt
+    for attempt in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+running() { kill -0 "$pid" 2>/dev/null; }
+
+find_window() {
+    running || fail "the program ended"
+    wid=$(xdotool search --name '^Drumlin render window$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ]
+}
+
+# WIDTHxHEIGHT+X+Y of the client area (no window manager: no frame around it).
+geometry() {
+    xwininfo -id "$wid" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 }
+        /^ *Width:/ { w = $2 }
+        /^ *Height:/ { h = $2 }
+        END { print w "x" h "+" x "+" y }'
+}
+has_geometry() { [ "$(geometry)" = "$1" ]; }
+expect_geometry() {
+    eventually has_geometry "$1" || fail "$2: the client area is $(geometry), expected $1"
+}
+
+# The window's decoration request to the window manager: 1 decorated, 0 not.
+decorations() { xprop -id "$wid" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *[^,]*, *[^,]*, *\([^,]*\),.*/\1/p'; }
+
+# Complete reset banners on standard output.
+resets() {
+    awk 'before2 == "***************************" && before1 == "SOFT RESET!" && $0 == "***************************" { n++ }
+         { before2 = before1; before1 = $0 }
+         END { print n + 0 }' "$work/stdout"
+}
+has_resets() { [ "$(resets)" -eq "$1" ]; }
+
+# Keys are held like a person would hold them: a polled frame must see them down.
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+}
+
+# The colour (RRGGBB) at a place in the client area.
+client_colour() {
+    import -window "$wid" "$work/shot.png" 2>/dev/null
+    /usr/bin/convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | tail -c 6
+}
+
+eventually find_window || fail "no window captioned \"Drumlin render window\" appeared"
+expect_geometry 512x480+256+144 "at start"
+# A window manager would have made this atom; SDL writes its decoration request in
+# it only when it exists.
+xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0
+eventually has_resets 1 || fail "the power-on reset printed $(resets) reset banners, expected 1"
+xdotool windowfocus --sync "$wid"
+
+if [ "$mode" = window ]; then
+    press alt+Return
+    expect_geometry 640x480+0+0 "after Alt+Enter"
+    [ "$(decorations)" = 0x0 ] || fail "the full-screen window still asks for decorations ($(decorations))"
+    # The window's own light-grey background beside the 512-pixel-wide picture.
+    [ "$(client_colour 600 240)" = C0C0C0 ] || fail "beside the picture: $(client_colour 600 240), expected C0C0C0"
+
+    press alt+Return
+    expect_geometry 512x480+256+144 "after the second Alt+Enter"
+    [ "$(decorations)" = 0x1 ] || fail "the window is not decorated again ($(decorations))"
+
+    for expected in 2 3; do
+        press F1
+        eventually has_resets "$expected" || fail "after $((expected - 1)) F1 presses: $(resets) reset banners, expected $expected"
+    done
+    sleep 0.5
+    has_resets 3 || fail "a held F1 reset more than once: $(resets) reset banners"
+
+    "$close_request" "$wid" || fail "could not ask the window to close"
+    gone() { ! xwininfo -id "$wid" >/dev/null 2>&1; }
+    eventually gone || fail "the window is still there after the close request"
+    sleep 2
+    running || fail "closing the window ended the program"
+    echo "PASS: 512x480 centred, Alt+Enter to 640x480 at (0,0) and back, one reset per F1 press, runs on after close"
+    exit 0
+fi
+
+[ "$mode" = controller ] || fail "unknown mode $mode"
+picture_shown() { idle=$(client_colour 256 240); [ "$idle" != C0C0C0 ]; }
+eventually picture_shown ||
+    skip "the picture unit draws nothing into the window yet (the client area shows only its background)"
+# LDA/STA/... of absolute $4016: the operand bytes 16 40.
+od -An -v -tx1 "$rom" | tr -s ' \n' '  ' | grep -q ' 16 40 ' ||
+    skip "the demo cartridge does not read the controller port \$4016 yet"
+
+for key in z Up; do
+    xdotool keydown "$key"
+    sleep 0.3
+    held=$(client_colour 256 240)
+    xdotool keyup "$key"
+    [ "$held" != "$idle" ] ||
+        fail "the picture stayed $idle while $key was held (keys do not reach the controller port, or the processor does not run the demo)"
+    has_idle() { [ "$(client_colour 256 240)" = "$idle" ]; }
+    eventually has_idle || fail "the picture did not return to $idle after $key was released"
+done
+echo "PASS: Z and Up change the demo's picture while held"
