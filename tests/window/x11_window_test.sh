@@ -136,7 +136,12 @@ if [ "$mode" = window ]; then
     eventually gone || fail "the window is still there after the close request"
     sleep 2
     running || fail "closing the window ended the program"
-    echo "PASS: 512x480 centred, Alt+Enter to 640x480 at (0,0) and back, one reset per F1 press, runs on after close"
+    # Ended from outside, it ends (a quit event would only have closed the window).
+    kill -TERM "$pid"
+    ended() { ! running; }
+    eventually ended || fail "the program did not end on SIGTERM"
+    echo "PASS: 512x480 centred, Alt+Enter to 640x480 at (0,0) and back, one reset per F1 press," \
+         "runs on after close, ends on SIGTERM"
     exit 0
 fi
 
@@ -144,8 +149,9 @@ fi
 picture_shown() { idle=$(client_colour 256 240); [ "$idle" != C0C0C0 ]; }
 eventually picture_shown ||
     skip "the picture unit draws nothing into the window yet (the client area shows only its background)"
-# LDA/STA/... of absolute $4016: the operand bytes 16 40.
-od -An -v -tx1 "$rom" | tr -s ' \n' '  ' | grep -q ' 16 40 ' ||
+# LDA/STA/... of absolute $4016 in the program memory: the operand bytes 16 40.
+prg_bytes=$(($(od -An -j4 -N1 -tu1 "$rom") * 16384))
+od -An -v -tx1 -j16 -N"$prg_bytes" "$rom" | tr -s ' \n' '  ' | grep -q ' 16 40 ' ||
     skip "the demo cartridge does not read the controller port \$4016 yet"
 
 for key in z Up; do
