@@ -30,4 +30,6 @@ function(add_nes_rom name)
     COMMENT "Assembling ${name}.nes"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${image})
+  set_property(GLOBAL APPEND PROPERTY PARVEX_ROM_IMAGES ${image})
+  set_property(GLOBAL APPEND PROPERTY PARVEX_ROM_TARGETS ${name})
 endfunction()
