@@ -2,10 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime calls these hooks on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 #include "WindowTestSupport.h"
 #include "platform/SdlGraphics.h"
@@ -129,6 +136,39 @@ TEST_F(WindowBlitAfterCloseTest, ContextDrawsNothingOnceItsWindowIsGone) {
 
     graphics.getDC(next.handle()).blit(picture.info, picture.pixels.data());
     EXPECT_EQ(mismatches(next, 512, 480, first), 0) << first;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+bool countingAllocations = false;
+int allocations = 0;
+void countAllocation(const volatile void*, std::size_t) {
+    if (countingAllocations) ++allocations;
+}
+void ignoreFree(const volatile void*) {}
+#endif
+
+using WindowBlitPerFrameTest = DummyVideoTest;
+
+TEST_F(WindowBlitPerFrameTest, FramesAfterTheFirstAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
+    ASSERT_TRUE(installed);
+    RenderWindow window;
+    window.resize(512, 480);
+    window.processMessages();
+    SdlGraphics graphics;
+    IDrawingContext& context = graphics.getDC(window.handle());
+    const Picture picture = makePicture(512, 480, true);
+    context.blit(picture.info, picture.pixels.data());
+
+    allocations = 0;
+    countingAllocations = true;
+    for (int frame = 0; frame < 10; ++frame) context.blit(picture.info, picture.pixels.data());
+    countingAllocations = false;
+    EXPECT_EQ(allocations, 0);
+#else
+    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+#endif
 }
 
 }  // namespace
