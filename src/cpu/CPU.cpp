@@ -1,11 +1,35 @@
-// Placeholder until the processor lands.
+// The processor core: construction, the budgeted step loop, the NMI entry, the
+// stack and the status byte.
 #include "cpu/CPU.h"
+
+#include <algorithm>
+#include <cstdio>
 
 #include "app/Emulator.h"
 
 namespace parvex {
 
+namespace {
+
+constexpr uint16_t nmiVector = 0xFFFA;
+constexpr uint16_t stackPage = 0x0100;
+constexpr uint32_t nmiCycles = 7;
+
+// A budget above 0 truncated toward zero, without overflowing the count.
+uint32_t wholeCycles(float budget) {
+    constexpr float limit = 4294967296.0f;
+    return budget >= limit ? UINT32_MAX : uint32_t(budget);
+}
+
+// What a halted or stopped processor reports for a budget above 0: all of it, and at
+// least one cycle so the caller's accounting keeps moving.
+uint32_t idleCycles(float budget) { return std::max<uint32_t>(wholeCycles(budget), 1); }
+
+}  // namespace
+
 CPU::CPU(Emulator& emulator) : emulator(emulator) {
+    std::copy(std::begin(dispatchGrid), std::end(dispatchGrid), std::begin(handlers));
+    // The trace file is only ever created empty; a failure to open it changes nothing.
     if (emulator.host.traceFilePath != nullptr) traceFile = std::fopen(emulator.host.traceFilePath, "w");
 }
 
@@ -15,12 +39,92 @@ CPU::~CPU() {
 
 uint32_t CPU::step(float budget) {
     if (!(budget > 0.0f)) return 0;
-    return uint32_t(budget) + 1;
+    if (halted || stopped) [[unlikely]]
+        return idleCycles(budget);
+
+    uint32_t used = 0;
+    uint32_t& stall = emulator.stallCycles;
+    do {
+        if (stall != 0) [[unlikely]] {
+            const uint32_t whole = wholeCycles(budget);
+            if (whole <= stall) {
+                stall -= whole;
+                return used + whole;
+            }
+            budget -= float(stall);
+            used += stall;
+            stall = 0;
+        }
+
+        instructionCycles = 0;
+        if (nmiPending) [[unlikely]]
+            serveNmi();
+        opcode = emulator.busRead(pc);
+        const Handler handler = handlers[opcode];
+        if (handler != nullptr) [[likely]]
+            (this->*handler)();
+        else
+            stopOnInvalidOpcode();
+
+        totalCycles += instructionCycles;
+        used += instructionCycles;
+        budget -= float(instructionCycles);
+        // A halt leaves `pc` on its opcode: the rest of the budget passes idle.
+        if (halted || stopped) [[unlikely]]
+            return budget > 0.0f ? used + idleCycles(budget) : used;
+    } while (budget > 0.0f);
+    return used;
+}
+
+// The interrupt-disable flag does not hold an NMI off.
+void CPU::serveNmi() {
+    push(uint8_t(pc >> 8));
+    push(uint8_t(pc));
+    breakFlag = 0;
+    push(packStatus());
+    interruptFlag = 1;
+    pc = emulator.readWord(nmiVector);
+    instructionCycles += nmiCycles;
+    nmiPending = 0;
+}
+
+void CPU::stopOnInvalidOpcode() {
+    std::printf("ERROR!!! Invalid opcode value: $%02x\n", opcode);
+    emulator.host.process.sleep(9000);
+    emulator.host.process.exit(1);
+    // Only reached when the exit hook returns (tests, fuzzing).
+    stopped = true;
+}
+
+void CPU::push(uint8_t value) {
+    emulator.busWrite(uint16_t(stackPage + sp), value);
+    --sp;
+}
+
+uint8_t CPU::pull() {
+    ++sp;
+    return emulator.busRead(uint16_t(stackPage + sp));
+}
+
+void CPU::setZeroNegative(uint8_t value) {
+    zeroFlag = value == 0;
+    negativeFlag = value >> 7;
 }
 
 uint8_t CPU::packStatus() const {
     return uint8_t(negativeFlag << 7 | overflowFlag << 6 | reservedFlag << 5 | breakFlag << 4 | decimalFlag << 3 |
                    interruptFlag << 2 | zeroFlag << 1 | carryFlag);
+}
+
+void CPU::unpackStatus(uint8_t status) {
+    carryFlag = status & 1;
+    zeroFlag = (status >> 1) & 1;
+    interruptFlag = (status >> 2) & 1;
+    decimalFlag = (status >> 3) & 1;
+    breakFlag = (status >> 4) & 1;
+    reservedFlag = 1;
+    overflowFlag = (status >> 6) & 1;
+    negativeFlag = status >> 7;
 }
 
 }  // namespace parvex

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cpu/OpcodeTable.h"
+
 namespace parvex {
 
 class Emulator;
@@ -21,6 +23,8 @@ public:
     // consumed, stall cycles included.
     uint32_t step(float budget);
     uint8_t packStatus() const;
+    // Loads the flags from a pulled status byte; bit 5 always reads back as 1.
+    void unpackStatus(uint8_t status);
 
     uint8_t nmiPending = 0;
     uint16_t pc = 0;
@@ -47,6 +51,109 @@ public:
     bool halted = false;
     // Set once an invalid opcode has stopped the program (when the exit hook returns).
     bool stopped = false;
+
+private:
+    // The handlers in opcode order, copied into `handlers` at construction.
+    static const Handler dispatchGrid[256];
+
+    // Core (CPU.cpp).
+    void serveNmi();
+    void stopOnInvalidOpcode();
+    void push(uint8_t value);
+    uint8_t pull();
+    void setZeroNegative(uint8_t value);
+
+    // Addressing (Addressing.cpp).
+    uint8_t fetchLow();
+    uint8_t fetchHigh();
+    uint8_t readAbsoluteY(uint8_t lo, uint8_t hi);
+    uint8_t readIndexedIndirect(uint8_t lo);
+    uint8_t readIndirectIndexed(uint8_t lo);
+    void writeIndexedIndirect(uint8_t lo, uint8_t value);
+    void writeIndirectIndexed(uint8_t lo, uint8_t value);
+    uint16_t indexedIndirectAddress(uint8_t lo);
+    uint16_t indirectIndexedAddress(uint8_t lo);
+    uint16_t operandAddress(AddressingMode mode, uint8_t lo);
+    uint8_t readOperand();
+    void writeOperand(uint8_t value);
+    void chargeCycles();
+    void finish();
+
+    // Shared bodies of several handlers.
+    void addWithCarry(uint8_t operand);
+    void subtractWithBorrow(uint8_t operand);
+    void compare(uint8_t reg);
+    void branch(bool taken);
+    template <typename Operation>
+    void readModifyWrite(Operation operation);
+
+    // Loads, stores and transfers (LoadStore.cpp).
+    void lda();
+    void ldx();
+    void ldy();
+    void lax();
+    void sta();
+    void stx();
+    void sty();
+    void tax();
+    void tay();
+    void txa();
+    void tya();
+    void tsx();
+    void txs();
+
+    // Logic, arithmetic and comparisons (Arithmetic.cpp).
+    void ora();
+    void and_();
+    void eor();
+    void adc();
+    void sbc();
+    void cmp();
+    void cpx();
+    void cpy();
+    void bit();
+
+    // Shifts, rotates, increments and decrements (ReadModifyWrite.cpp).
+    void asl();
+    void lsr();
+    void rol();
+    void ror();
+    void inc();
+    void dec();
+    void inx();
+    void iny();
+    void dex();
+    void dey();
+
+    // Jumps, calls, returns, interrupts and branches (ControlFlow.cpp).
+    void jmp();
+    void jsr();
+    void rts();
+    void rti();
+    void brk();
+    void bpl();
+    void bmi();
+    void bvc();
+    void bvs();
+    void bcc();
+    void bcs();
+    void bne();
+    void beq();
+
+    // Stack, flags, no-operations and the halt (StackAndFlags.cpp).
+    void pha();
+    void php();
+    void pla();
+    void plp();
+    void clc();
+    void sec();
+    void cli();
+    void sei();
+    void cld();
+    void sed();
+    void clv();
+    void nop();
+    void halt();
 };
 
 }  // namespace parvex

@@ -1,0 +1,85 @@
+// Jumps, subroutine calls and returns, BRK and RTI, and the conditional branches.
+#include "app/Emulator.h"
+#include "cpu/CPU.h"
+
+namespace parvex {
+
+namespace {
+constexpr uint8_t jmpAbsolute = 0x4C;
+constexpr uint16_t breakVector = 0xFFFE;
+constexpr uint8_t breakBits = 0x30;  // bits 4 and 5 of a status pushed by software
+
+uint16_t word(uint8_t lo, uint8_t hi) { return uint16_t(hi << 8 | lo); }
+}  // namespace
+
+void CPU::jmp() {
+    const uint8_t lo = fetchLow();
+    const uint16_t pointer = word(lo, fetchHigh());
+    if (opcode == jmpAbsolute)
+        pc = pointer;
+    else if (lo == 0xFF)
+        // The pointer's high byte never carries: JMP ($02FF) reads $02FF and $0200.
+        pc = word(emulator.busRead(pointer), emulator.busRead(uint16_t(pointer & 0xFF00)));
+    else
+        pc = emulator.readWord(pointer);
+    chargeCycles();
+}
+
+// Pushes the address of its own last byte; RTS adds the missing 1.
+void CPU::jsr() {
+    const uint8_t lo = fetchLow();
+    const uint16_t target = word(lo, fetchHigh());
+    const uint16_t last = uint16_t(pc + 2);
+    push(uint8_t(last >> 8));
+    push(uint8_t(last));
+    pc = target;
+    chargeCycles();
+}
+
+void CPU::rts() {
+    const uint8_t lo = pull();
+    pc = uint16_t(word(lo, pull()) + 1);
+    chargeCycles();
+}
+
+void CPU::rti() {
+    unpackStatus(pull());
+    const uint8_t lo = pull();
+    pc = word(lo, pull());
+    chargeCycles();
+}
+
+// The byte after BRK is skipped on return.
+void CPU::brk() {
+    const uint16_t next = uint16_t(pc + 2);
+    push(uint8_t(next >> 8));
+    push(uint8_t(next));
+    push(uint8_t(packStatus() | breakBits));
+    interruptFlag = 1;
+    pc = emulator.readWord(breakVector);
+    chargeCycles();
+}
+
+// A branch not taken never reads its offset byte.
+void CPU::branch(bool taken) {
+    chargeCycles();
+    const uint16_t next = uint16_t(pc + 2);
+    if (!taken) {
+        pc = next;
+        return;
+    }
+    const uint16_t target = uint16_t(next + int8_t(fetchLow()));
+    instructionCycles += (target >> 8) == (next >> 8) ? 1 : 2;
+    pc = target;
+}
+
+void CPU::bpl() { branch(negativeFlag == 0); }
+void CPU::bmi() { branch(negativeFlag != 0); }
+void CPU::bvc() { branch(overflowFlag == 0); }
+void CPU::bvs() { branch(overflowFlag != 0); }
+void CPU::bcc() { branch(carryFlag == 0); }
+void CPU::bcs() { branch(carryFlag != 0); }
+void CPU::bne() { branch(zeroFlag == 0); }
+void CPU::beq() { branch(zeroFlag != 0); }
+
+}  // namespace parvex

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace parvex {
+
+class Emulator;
+
+// Instruction trace for the headless runner, one line per instruction with the state
+// before it runs:
+//   C000  4C F5 C5  A:00 X:00 Y:00 P:24 SP:FD CYC:0
+// `pc`, the instruction's bytes (three columns, blank-padded), the registers, the
+// status as packStatus gives it and totalCycles in decimal.
+
+inline constexpr std::size_t traceLineCapacity = 64;
+
+// Formats the line for the instruction at `pc`, without a line feed. Instruction
+// bytes in $2000-$401F are shown as "??": reading them would touch registers.
+void formatTraceLine(Emulator& emulator, char (&line)[traceLineCapacity]);
+
+// Writes the line, then runs that one instruction (after swallowing any pending
+// stall), for up to `instructions` instructions. Stops early once the processor has
+// halted. Returns false when an invalid opcode has stopped the processor.
+bool writeTrace(Emulator& emulator, std::FILE* out, uint64_t instructions);
+
+}  // namespace parvex
