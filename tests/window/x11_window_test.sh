@@ -17,7 +17,8 @@ if [ -z "${PARVEX_INSIDE_XVFB:-}" ]; then
         command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
     done
     export PARVEX_INSIDE_XVFB=1
-    exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+    # A random first display number keeps concurrent xvfb-run calls from picking the same free one.
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s '-screen 0 1024x768x24' bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
