@@ -167,4 +167,13 @@ TEST(DMC, EndedSampleHoldsItsLevel) {
     EXPECT_EQ(m.dmc.currentAddress, 0xC001);
 }
 
+// A byte period ends only once the accumulator is past it, not at it.
+TEST(DMC, BytePeriodEndsStrictlyPastItsLength) {
+    DmcMachine m(0xC000, {0xFF});
+    m.dmc.writeRegister2(0x00);
+    m.dmc.writeRegister3(0x01);
+    m.dmc.samplesPerByte = 4.0;
+    EXPECT_EQ(m.levels(6), (std::vector<uint32_t>{0, 0, 0, 0, 2, 4}));
+}
+
 }  // namespace

@@ -241,4 +241,15 @@ TEST(Square, EnvelopeModeOutputsTheLevel) {
     EXPECT_EQ(pulse.nextSample(), 14 * 64);
 }
 
+// The part changes only once the accumulator is past the threshold, not at it.
+TEST(Square, PartChangesStrictlyPastTheThreshold) {
+    APU_Square pulse(0, 44100.0);
+    pulse.writeRegister0(0xBF);
+    pulse.writeRegister3(0x00);
+    pulse.samplesPerPeriod = 8.0;  // parts of exactly 4 samples
+    std::vector<int32_t> levels;
+    for (int i = 0; i < 10; ++i) levels.push_back(pulse.nextSample() / 960);
+    EXPECT_EQ(levels, (std::vector<int32_t>{1, 1, 1, 1, 0, 0, 0, 0, 1, 1}));
+}
+
 }  // namespace

@@ -124,4 +124,14 @@ TEST(Triangle, Timer253GivesAbout220Hz) {
     EXPECT_NEAR(rises, 220, 1);
 }
 
+// A step is taken as soon as the accumulator reaches a whole step.
+TEST(Triangle, StepsWhenTheAccumulatorReachesTheStep) {
+    APU_Triangle triangle(44100.0);
+    start(triangle, 253);
+    triangle.samplesPerStep = 4.0;
+    std::vector<int32_t> levels;
+    for (int i = 0; i < 9; ++i) levels.push_back(triangle.nextSample() / 64);
+    EXPECT_EQ(levels, (std::vector<int32_t>{0, 0, 0, 1, 1, 1, 1, 2, 2}));
+}
+
 }  // namespace
