@@ -93,6 +93,8 @@ struct AddressCase {
     std::optional<uint8_t> scrollY; // nullopt: left alone
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
+
 class PpuAddress : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(PpuAddress, SetsTheAddressAndMayReaimTheVerticalScroll) {

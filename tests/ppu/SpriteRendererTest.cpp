@@ -178,6 +178,8 @@ struct HitCase {
     bool hit;
 };
 
+void PrintTo(const HitCase& c, std::ostream* out) { *out << c.name; }
+
 class SpriteZeroHit : public SpriteTest, public testing::WithParamInterface<HitCase> {};
 
 // Sprite 0 is a single opaque pixel (its column 0) on line 1.
