@@ -29,7 +29,8 @@ void APU_Noise::writeRegister3(uint8_t) {}
 void APU_Noise::clockLinearCounter() {}
 
 // The divider runs on below 0, so with `volume` 0 it never meets 0 again and the
-// level stands still until the next $400C write.
+// level stands still until the next $400C write. The floor only keeps months of
+// running from overflowing it.
 void APU_Noise::clockEnvelope() {
     if (envelopeDivider > INT32_MIN) --envelopeDivider;
     if (!constantVolume && envelopeLevel != 0 && envelopeDivider == 0) {
