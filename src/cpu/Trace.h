@@ -20,8 +20,10 @@ inline constexpr std::size_t traceLineCapacity = 64;
 void formatTraceLine(Emulator& emulator, char (&line)[traceLineCapacity]);
 
 // Writes the line, then runs that one instruction (after swallowing any pending
-// stall), for up to `instructions` instructions. Stops early once the processor has
-// halted. Returns false when an invalid opcode has stopped the processor.
+// stall), for up to `instructions` instructions. A pending NMI is served together
+// with the instruction that follows it, as `step` does, so that line shows the state
+// before the interrupt. Stops early once the processor has halted. Returns false
+// when an invalid opcode has stopped the processor.
 bool writeTrace(Emulator& emulator, std::FILE* out, uint64_t instructions);
 
 }  // namespace parvex
