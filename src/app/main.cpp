@@ -12,6 +12,8 @@
 
 int main(int argc, char** argv) {
     using namespace parvex;
+    // Console messages appear as they happen, also when standard output is a pipe or file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::fputs(banner, stdout);
     RenderWindow window;
     SteadyClock clock;

@@ -13,11 +13,8 @@
 #include "app/runner/RunnerOptions.h"
 #include "app/runner/WavRecorder.h"
 #include "cpu/CPU.h"
-#if __has_include("cpu/Trace.h")
 #include "cpu/Trace.h"
-#else
-namespace parvex { inline bool writeTrace(Emulator&, std::FILE*, uint64_t) { return false; } }
-#endif
+#include "input/Joypad.h"
 #include "memory/Cartridge.h"
 #include "platform/PngFile.h"
 #include "platform/Process.h"

@@ -1,6 +1,6 @@
 ; Enables the vertical-blank interrupt and then runs a long straight line of one
 ; instruction kind: NOPs, or $2002 reads with POLL_STATUS. The interrupt handler
-; counts itself in $20.
+; counts itself in $20 and keeps the status register it reads in $22.
 .include "nes.inc"
 
 INES_HEADER 2, 1, $00
@@ -28,6 +28,8 @@ main:
 
 nmi:
     inc $20
+    lda PPUSTATUS
+    sta $22
     rti
 
 .segment "VECTORS"
