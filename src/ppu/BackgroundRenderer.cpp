@@ -1,6 +1,10 @@
 // One visible line of the background, in two passes: the scrolled-in nametable from
 // the horizontal scroll position to its right edge, then its horizontal neighbour
 // for the columns left over on the right.
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
@@ -28,6 +32,30 @@ constexpr Neighbours neighboursOf(uint16_t base) {
     for (const Neighbours& row : neighbourTable)
         if (row.base == base) return row;
     return {base, base, base, base};
+}
+
+// Four pattern bits, leftmost pixel in the top bit, as four 16-bit lanes holding 0
+// or 1, leftmost pixel in the lowest lane (the first pixel in memory).
+constexpr auto nibbleLanes = [] {
+    std::array<uint64_t, 16> table{};
+    for (unsigned nibble = 0; nibble < 16; ++nibble)
+        for (unsigned pixel = 0; pixel < 4; ++pixel)
+            table[nibble] |= uint64_t((nibble >> (3 - pixel)) & 1u) << (16 * pixel);
+    return table;
+}();
+static_assert(std::endian::native == std::endian::little, "lanes are laid out as pixels in memory");
+
+// Four pixels of one tile row at once: each lane takes its palette colour, or keeps
+// the layer's pixel where the pattern value is 0 (transparent).
+inline void drawFourPixels(uint16_t* pixels, unsigned lo, unsigned hi, const uint16_t* palette) {
+    const uint64_t low = nibbleLanes[lo];
+    const uint64_t high = nibbleLanes[hi];
+    const uint64_t colours = (low & ~high) * palette[1] + (high & ~low) * palette[2] + (low & high) * palette[3];
+    const uint64_t opaque = (low | high) * 0xFFFFu;
+    uint64_t layer;
+    std::memcpy(&layer, pixels, sizeof layer);
+    layer = colours | (layer & ~opaque);
+    std::memcpy(pixels, &layer, sizeof layer);
 }
 
 constexpr unsigned visibleRows = 240;
@@ -60,27 +88,38 @@ void PPU::renderBackgroundLine() {
 
 void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, unsigned lastColumn,
                               unsigned firstPixel, int shift, const uint16_t* colours, uint16_t* out) {
-    const Cartridge& cartridge = *emulator.cartridge;
+    // Locals, so that the layer stores cannot make the compiler reload them.
+    uint8_t* const* const pages = emulator.cartridge->ppuPages;
+    const uint16_t patternBase = backgroundPatternBase;
     const unsigned row = y / 8u;
     const unsigned fineY = y % 8u;
-    const uint8_t* tiles = &vram[base + row * 32u];
-    const uint8_t* attributes = &vram[base + attributeTable + (row / 4u) * 8u];
+    const uint8_t* const tiles = &vram[base + row * 32u];
+    const uint8_t* const attributes = &vram[base + attributeTable + (row / 4u) * 8u];
     const unsigned verticalHalf = (row % 4u) / 2u;
 
     for (unsigned column = firstColumn; column <= lastColumn; ++column) {
-        const uint16_t pattern = uint16_t(tiles[column] * 16u + backgroundPatternBase);
-        const uint8_t lo = cartridge.readChr(uint16_t(pattern + fineY));
-        const uint8_t hi = cartridge.readChr(uint16_t(pattern + fineY + 8));
+        // A tile's 16 bytes never straddle two 1 KB character pages.
+        const uint16_t pattern = uint16_t(tiles[column] * 16u + patternBase);
+        const uint8_t* const planes = pages[(pattern >> 10) & 7] + (pattern & 0x3FF) + fineY;
+        const uint8_t lo = planes[0];
+        const uint8_t hi = planes[8];
+        if ((lo | hi) == 0) continue;  // a fully transparent tile row
         const unsigned quadrant = verticalHalf * 2u + (column % 4u) / 2u;
-        const unsigned paletteBits = ((attributes[column / 4u] >> (2u * quadrant)) & 3u) * 4u;
+        const uint16_t* const palette = colours + ((attributes[column / 4u] >> (2u * quadrant)) & 3u) * 4u;
         const int left = int(column * 8u) + shift;
-        for (unsigned k = column == firstColumn ? firstPixel : 0; k < 8; ++k) {
+        // Pixels at column 256 or more (only in the second pass) are dropped.
+        const unsigned end = left + 8 > width ? unsigned(width - left) : 8u;
+        const unsigned first = column == firstColumn ? firstPixel : 0u;
+        uint16_t* const pixels = out + left;
+        if (first == 0 && end == 8) {
+            drawFourPixels(pixels, lo >> 4, hi >> 4, palette);
+            drawFourPixels(pixels + 4, lo & 15u, hi & 15u, palette);
+            continue;
+        }
+        for (unsigned k = first; k < end; ++k) {
             const unsigned bit = 7u - k;
             const unsigned value = ((hi >> bit) & 1u) * 2u + ((lo >> bit) & 1u);
-            if (value == 0) continue;
-            const int x = left + int(k);
-            if (x >= width) break;
-            out[x] = colours[paletteBits + value];
+            if (value != 0) pixels[k] = palette[value];
         }
     }
 }

@@ -1,6 +1,9 @@
 // Composes the finished frame, doubles it to 512 by 480 and hands it to the window.
 #include <algorithm>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ppu/ColourTable.h"
 #include "ppu/PPU.h"
@@ -8,9 +11,54 @@
 namespace parvex {
 
 namespace {
+
 constexpr std::size_t outputRow = 512;
 constexpr uint8_t lastColourNumber = 63;
 constexpr uint8_t backdropFallback = 15;
+
+#if defined(__SSE2__)
+// expandRgb565 on four colours held in 32-bit lanes.
+inline __m128i expandFour(__m128i colour) {
+    const __m128i red = _mm_slli_epi32(_mm_srli_epi32(colour, 11), 19);
+    const __m128i green = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(colour, 5), _mm_set1_epi32(0x3F)), 10);
+    const __m128i blue = _mm_slli_epi32(_mm_and_si128(colour, _mm_set1_epi32(0x1F)), 3);
+    return _mm_or_si128(_mm_or_si128(red, green), blue);
+}
+#endif
+
+// One source line: sprite over background over backdrop, each pixel written twice
+// into both output rows.
+void composeLine(const uint16_t* sprites, const uint16_t* background, uint16_t backdrop, uint32_t* upper,
+                 uint32_t* lower) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i backdropColour = _mm_set1_epi16(int16_t(backdrop));
+    for (std::size_t x = 0; x < std::size_t(PPU::width); x += 8) {
+        const __m128i sprite = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sprites + x));
+        const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + x));
+        __m128i colour = _mm_or_si128(sprite, _mm_and_si128(_mm_cmpeq_epi16(sprite, zero), behind));
+        colour = _mm_or_si128(colour, _mm_and_si128(_mm_cmpeq_epi16(colour, zero), backdropColour));
+        const __m128i left = expandFour(_mm_unpacklo_epi16(colour, zero));
+        const __m128i right = expandFour(_mm_unpackhi_epi16(colour, zero));
+        const __m128i doubled[4] = {_mm_unpacklo_epi32(left, left), _mm_unpackhi_epi32(left, left),
+                                    _mm_unpacklo_epi32(right, right), _mm_unpackhi_epi32(right, right)};
+        for (int i = 0; i < 4; ++i) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(upper + 2 * x + 4 * i), doubled[i]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lower + 2 * x + 4 * i), doubled[i]);
+        }
+    }
+#else
+    for (std::size_t x = 0; x < std::size_t(PPU::width); ++x) {
+        uint16_t colour = sprites[x];
+        if (colour == 0) colour = background[x];
+        if (colour == 0) colour = backdrop;
+        const uint32_t pixel = expandRgb565(colour);
+        upper[2 * x] = upper[2 * x + 1] = pixel;
+        lower[2 * x] = lower[2 * x + 1] = pixel;
+    }
+#endif
+}
+
 }  // namespace
 
 void PPU::presentFrame() {
@@ -19,18 +67,8 @@ void PPU::presentFrame() {
     const uint16_t backdrop = colourTable[backdropNumber];
 
     for (std::size_t y = 0; y < std::size_t(height); ++y) {
-        const uint16_t* sprites = &spriteLayer[y * width];
-        const uint16_t* background = &backgroundLayer[y * width];
         uint32_t* upper = &frameBuffer[2 * y * outputRow];
-        for (std::size_t x = 0; x < std::size_t(width); ++x) {
-            uint16_t colour = sprites[x];
-            if (colour == 0) colour = background[x];
-            if (colour == 0) colour = backdrop;
-            const uint32_t pixel = expandRgb565(colour);
-            upper[2 * x] = pixel;
-            upper[2 * x + 1] = pixel;
-        }
-        std::memcpy(upper + outputRow, upper, outputRow * sizeof(uint32_t));
+        composeLine(&spriteLayer[y * width], &backgroundLayer[y * width], backdrop, upper, upper + outputRow);
     }
 
     deviceContext->blit(bitmapInfo, frameBuffer.data());

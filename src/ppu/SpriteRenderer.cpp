@@ -26,15 +26,17 @@ void PPU::renderSpriteLine(bool front) {
     const uint16_t* background = &backgroundLayer[lineStart];
     uint16_t* out = &spriteLayer[lineStart];
 
+    const uint8_t* const entries = oam.data();
     for (int n = 63; n >= 0; --n) {
-        const uint8_t* entry = &oam[std::size_t(n) * 4];
+        const uint8_t* entry = entries + std::size_t(n) * 4;
+        const unsigned top = (entry[0] + 1u) & 0xFFu;
+        // Below the top and above its bottom, in one unsigned comparison.
+        unsigned r = line - top;
+        if (r >= h) continue;
         const uint8_t attributes = entry[2];
         if ((attributes & behindBackground) != wantedPriority) continue;
-        const unsigned top = (entry[0] + 1u) & 0xFFu;
-        if (line < top || line >= top + h) continue;
         ++spritesOnLine;
 
-        unsigned r = line - top;
         if (attributes & flipVertical) r = h - 1 - r;
         const unsigned tile = entry[1];
         uint16_t pattern;
