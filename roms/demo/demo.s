@@ -14,9 +14,9 @@ INES_HEADER 2, 1, $00                   ; horizontal mirroring: two screens stac
 CTRL_BASE  = %10010000                  ; interrupt at vertical blank, background tiles at $1000
 MASK_ON    = %00011110                  ; background and sprites, left column included
 
-SPLIT_LINE    = 85                      ; first playfield line on screen
-PLAYFIELD_TOP = 88                      ; plane line of row 11 of nametable A
-; The playfield spans plane lines 88-479; the view shows 240 - SPLIT_LINE of them.
+SPLIT_LINE    = 93                      ; first playfield line on screen
+PLAYFIELD_TOP = PLAYFIELD_ROW * 8       ; plane line where the playfield starts
+; The playfield spans plane lines 96-479; the view shows 240 - SPLIT_LINE of them.
 VIEW_RANGE    = 480 - PLAYFIELD_TOP - (240 - SPLIT_LINE)
 VIEW_SPEED    = $50                     ; phase step per frame (x 1/256): a 13 s round trip
 

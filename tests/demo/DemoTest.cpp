@@ -1,0 +1,243 @@
+// The bundled demo cartridge on the whole machine: it keeps running, its top strip
+// shows the backdrop colour of the held button, its title stays put while the playfield
+// scrolls, the D-pad flies the ship, and it sounds: the tune on all five channels, or
+// the 440 Hz test tone, switched by Select or chosen at build time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestMachine.h"
+#include "apu/APU.h"
+#include "cpu/CPU.h"
+#include "platform/KeyState.h"
+#include "ppu/PPU.h"
+
+using namespace parvex;
+using namespace parvex::test;
+
+namespace {
+
+constexpr int pictureWidth = 512;
+constexpr int sampleRate = 44100;
+constexpr uint32_t black = 0x00000400;  // NES colour $0F through the colour table
+
+std::string demoImage(const std::string& name) { return std::string(PARVEX_ROMS_DIR) + "/" + name + ".nes"; }
+
+// Picture rows of screen lines first..last (the picture is doubled).
+std::vector<uint32_t> screenLines(const std::vector<uint32_t>& picture, int first, int last) {
+    return {picture.begin() + std::ptrdiff_t(2 * first) * pictureWidth,
+            picture.begin() + std::ptrdiff_t(2 * last + 2) * pictureWidth};
+}
+
+std::vector<double> risingCrossings(const std::vector<int16_t>& samples) {
+    double mean = 0;
+    for (int16_t s : samples) mean += s;
+    mean /= double(samples.size());
+    std::vector<double> at;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < mean && samples[i] >= mean) at.push_back(double(i));
+    return at;
+}
+
+double fundamental(const std::vector<int16_t>& samples) {
+    const std::vector<double> at = risingCrossings(samples);
+    if (at.size() < 2) return 0;
+    return double(at.size() - 1) * sampleRate / (at.back() - at.front());
+}
+
+class Demo : public testing::Test {
+protected:
+    TestMachine machine;
+
+    void start(const std::string& image) {
+        ASSERT_TRUE(machine.loadFile(demoImage(image))) << demoImage(image);
+        machine.powerOn();
+    }
+
+    void hold(std::initializer_list<int> keys, bool down) {
+        for (int key : keys) machine.keys.set(key, down);
+    }
+
+    std::vector<uint32_t> nextPicture() {
+        machine.graphics.capture = true;
+        machine.runFrames(1);
+        machine.graphics.capture = false;
+        return machine.graphics.lastPicture;
+    }
+
+    std::vector<int16_t> record(int frames) {
+        machine.audio.samples.clear();
+        machine.runFrames(frames);
+        return machine.audio.samples;
+    }
+
+    uint8_t soundStatus() { return machine.emulator->busRead(0x4015); }
+
+    // Sprite 1 is the top left quarter of the ship.
+    int shipX() { return machine.emulator->ppu->oam[4 + 3]; }
+    int shipY() { return machine.emulator->ppu->oam[4 + 0]; }
+};
+
+class DemoImage : public Demo, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoImage, RunsSixHundredFramesWithoutStopping) {
+    start(GetParam());
+    machine.runFrames(600);
+    EXPECT_FALSE(machine.emulator->cpu->stopped);
+    EXPECT_TRUE(machine.process.exits.empty());
+    EXPECT_EQ(machine.graphics.blits, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, DemoImage, testing::Values("demo", "demo_tone"));
+
+struct BackdropCase {
+    const char* name;
+    std::vector<int> keys;
+    int frames;
+    uint32_t pixel;  // the NES colour's colour-table entry, expanded to 32 bits
+};
+
+void PrintTo(const BackdropCase& c, std::ostream* out) { *out << c.name; }
+
+class DemoBackdrop : public Demo, public testing::WithParamInterface<BackdropCase> {};
+
+// Screen lines 0-7 hold no tile and no sprite: they show the backdrop, which is the
+// colour of the lowest-numbered held button (A, B, Select, Start, Up, Down, Left, Right).
+TEST_P(DemoBackdrop, TopStripShowsTheHeldButtonsColour) {
+    const BackdropCase& c = GetParam();
+    start("demo");
+    machine.runFrames(10);
+    for (int key : c.keys) machine.keys.set(key, true);
+    machine.runFrames(c.frames);
+    const std::vector<uint32_t> strip = screenLines(nextPicture(), 0, 7);
+    ASSERT_EQ(strip.size(), std::size_t(16 * pictureWidth));
+    for (std::size_t i = 0; i < strip.size(); ++i)
+        ASSERT_EQ(strip[i], c.pixel) << "at x " << i % pictureWidth << ", y " << i / pictureWidth;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DemoBackdrop,
+    testing::Values(BackdropCase{"none", {}, 30, black},
+                    BackdropCase{"A", {VirtualKey::Z}, 30, 0x00F83418},          // $16
+                    BackdropCase{"B", {VirtualKey::X}, 30, 0x0050D868},          // $2A
+                    BackdropCase{"Select", {VirtualKey::C}, 30, 0x00403CF8},     // $12
+                    BackdropCase{"Start", {VirtualKey::V}, 30, 0x00F8A030},      // $28
+                    BackdropCase{"Up", {VirtualKey::Up}, 30, 0x00F874C8},        // $24
+                    BackdropCase{"Down", {VirtualKey::Down}, 30, 0x00188410},    // $1A
+                    BackdropCase{"Left", {VirtualKey::Left}, 30, 0x00F8FCF8},    // $30
+                    BackdropCase{"Right", {VirtualKey::Right}, 30, 0x00B00000},  // $06
+                    BackdropCase{"A_and_Right", {VirtualKey::Z, VirtualKey::Right}, 30, 0x00F83418},
+                    BackdropCase{"Start_and_Down", {VirtualKey::Down, VirtualKey::V}, 30, 0x00F8A030},
+                    BackdropCase{"Left_and_Right", {VirtualKey::Right, VirtualKey::Left}, 30, 0x00F8FCF8},
+                    // long enough to bring the ship against the top of its range
+                    BackdropCase{"Up_long", {VirtualKey::Up}, 150, 0x00F874C8}),
+    [](const testing::TestParamInfo<BackdropCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Demo, BackdropReturnsToBlackWhenTheButtonIsReleased) {
+    start("demo");
+    machine.runFrames(10);
+    hold({VirtualKey::Z}, true);
+    machine.runFrames(10);
+    hold({VirtualKey::Z}, false);
+    machine.runFrames(2);
+    EXPECT_EQ(screenLines(nextPicture(), 0, 7)[0], black);
+}
+
+// The title is drawn and does not move; below the split the playfield scrolls.
+TEST_F(Demo, TitleStaysWhileThePlayfieldScrolls) {
+    start("demo");
+    machine.runFrames(120);
+    const std::vector<uint32_t> first = nextPicture();
+    const std::vector<uint32_t> second = nextPicture();
+
+    std::set<uint32_t> colours(first.begin(), first.end());
+    EXPECT_GE(colours.size(), 12u);
+
+    const std::vector<uint32_t> letters = screenLines(first, 16, 63);
+    std::size_t lit = 0;
+    for (uint32_t pixel : letters) lit += pixel != black;
+    EXPECT_GT(lit, letters.size() / 3) << "the big letters cover a good part of lines 16-63";
+
+    EXPECT_EQ(screenLines(first, 72, 92), screenLines(second, 72, 92)) << "the text under the title moved";
+    EXPECT_NE(screenLines(first, 100, 239), screenLines(second, 100, 239)) << "the playfield stood still";
+}
+
+TEST_F(Demo, DpadFliesTheShip) {
+    start("demo");
+    machine.runFrames(10);
+    const int x = shipX();
+    const int y = shipY();
+    hold({VirtualKey::Right, VirtualKey::Up}, true);
+    machine.runFrames(10);
+    hold({VirtualKey::Right, VirtualKey::Up}, false);
+    machine.runFrames(1);
+    EXPECT_GT(shipX(), x);
+    EXPECT_LT(shipY(), y);
+    const int right = shipX();
+    hold({VirtualKey::Left}, true);
+    machine.runFrames(5);
+    EXPECT_LT(shipX(), right);
+}
+
+TEST_F(Demo, ToneBuildPlays440HzOnPulseOneAlone) {
+    start("demo_tone");
+    machine.runFrames(30);
+    EXPECT_EQ(soundStatus(), 0x01);
+    const std::vector<int16_t> samples = record(180);
+    EXPECT_NEAR(fundamental(samples), 440.0, 4.4);
+    const std::set<int16_t> levels(samples.begin(), samples.end());
+    EXPECT_EQ(levels.size(), 2u) << "a constant-volume square wave has two levels";
+}
+
+// Several channels mixed: many different levels and no steady period.
+void expectTune(const std::vector<int16_t>& samples) {
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    EXPECT_GT(*high - *low, 4000) << "the tune is too quiet";
+    const std::set<int16_t> levels(samples.begin(), samples.end());
+    EXPECT_GE(levels.size(), 24u);
+    const std::vector<double> at = risingCrossings(samples);
+    ASSERT_GT(at.size(), 100u);
+    double sum = 0;
+    double squares = 0;
+    for (std::size_t i = 1; i < at.size(); ++i) {
+        const double gap = at[i] - at[i - 1];
+        sum += gap;
+        squares += gap * gap;
+    }
+    const double n = double(at.size() - 1);
+    const double mean = sum / n;
+    EXPECT_GT(std::sqrt(squares / n - mean * mean), 0.2 * mean) << "the periods are as steady as a pure tone's";
+}
+
+TEST_F(Demo, TunePlaysOnAllFiveChannels) {
+    start("demo");
+    machine.runFrames(30);
+    EXPECT_EQ(soundStatus(), 0x1F);
+    expectTune(record(300));
+}
+
+// Select toggles between the tune and the tone on its press, not while held.
+TEST_F(Demo, SelectSwitchesBetweenTuneAndTone) {
+    start("demo");
+    machine.runFrames(30);
+    hold({VirtualKey::C}, true);
+    machine.runFrames(20);
+    hold({VirtualKey::C}, false);
+    machine.runFrames(5);
+    EXPECT_EQ(soundStatus(), 0x01);
+    EXPECT_NEAR(fundamental(record(120)), 440.0, 4.4);
+
+    hold({VirtualKey::C}, true);
+    machine.runFrames(3);
+    hold({VirtualKey::C}, false);
+    machine.runFrames(5);
+    EXPECT_EQ(soundStatus(), 0x1F);
+    expectTune(record(300));
+}
+
+}  // namespace
