@@ -1,0 +1,112 @@
+// parvex-run's command line and button scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/runner/InputScript.h"
+#include "app/runner/RunnerOptions.h"
+#include "platform/KeyState.h"
+
+using namespace parvex;
+
+namespace {
+
+ParseResult parse(std::vector<const char*> args, RunnerOptions& options) {
+    args.insert(args.begin(), "parvex-run");
+    return parseRunnerOptions(int(args.size()), args.data(), options);
+}
+
+TEST(RunnerOptions, ReadsEveryOption) {
+    RunnerOptions o;
+    const ParseResult r = parse({"--frames", "300", "--screenshot", "a.png", "--hash", "--wav", "a.wav", "--input",
+                                 "in.txt", "game.nes"},
+                                o);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(o.frames, 300u);
+    EXPECT_EQ(o.screenshotPath, "a.png");
+    EXPECT_TRUE(o.hash);
+    EXPECT_EQ(o.wavPath, "a.wav");
+    EXPECT_EQ(o.inputPath, "in.txt");
+    EXPECT_EQ(o.cartridge, "game.nes");
+
+    RunnerOptions t;
+    ASSERT_TRUE(parse({"--trace", "t.txt", "--start-pc", "c000", "--status", "24", "--instructions", "5003", "n.nes"}, t).ok);
+    EXPECT_EQ(t.startPc, 0xC000);
+    EXPECT_EQ(t.status, 0x24);
+    EXPECT_EQ(t.instructions, 5003u);
+}
+
+TEST(RunnerOptions, RefusesWhatItCannotDo) {
+    const struct {
+        std::vector<const char*> args;
+        const char* reason;
+    } cases[] = {
+        {{}, "no cartridge given"},
+        {{"--frames"}, "--frames needs a number"},
+        {{"--frames", "0", "g.nes"}, "positive whole number"},
+        {{"--frames", "-5", "g.nes"}, "positive whole number"},
+        {{"--frames", "12x", "g.nes"}, "positive whole number"},
+        {{"--start-pc", "10000", "--trace", "t", "g.nes"}, "up to FFFF"},
+        {{"--status", "zz", "--trace", "t", "g.nes"}, "hexadecimal"},
+        {{"--start-pc", "C000", "g.nes"}, "go with --trace"},
+        {{"--trace", "t", "--hash", "g.nes"}, "does not go with frame options"},
+        {{"--bench", "--wav", "a.wav", "g.nes"}, "--bench does not go"},
+        {{"--screenshot", "", "g.nes"}, "needs a file name"},
+        {{"--fast", "g.nes"}, "unknown option '--fast'"},
+        {{"a.nes", "b.nes"}, "one cartridge only"},
+    };
+    for (const auto& c : cases) {
+        RunnerOptions o;
+        const ParseResult r = parse(c.args, o);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << "got: " << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(InputScript, AppliesChangesFromTheirFrameOn) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("# start the game\n120 start\n130 right+A  # run\n\n140 -\n125 2:b+select\n", "s", error))
+        << error;
+    HeldKeys port1, port2;
+    auto down = [](HeldKeys& keys, int key) { return isKeyDown(keys, key); };
+    script.apply(119, port1, port2);
+    EXPECT_FALSE(down(port1, VirtualKey::V));
+    script.apply(120, port1, port2);
+    EXPECT_TRUE(down(port1, VirtualKey::V));
+    script.apply(125, port1, port2);
+    EXPECT_TRUE(down(port2, VirtualKey::X));
+    EXPECT_TRUE(down(port2, VirtualKey::C));
+    EXPECT_TRUE(down(port1, VirtualKey::V)) << "port 1 holds until its next change";
+    script.apply(130, port1, port2);
+    EXPECT_FALSE(down(port1, VirtualKey::V)) << "a change replaces all of the port's buttons";
+    EXPECT_TRUE(down(port1, VirtualKey::Right));
+    EXPECT_TRUE(down(port1, VirtualKey::Z));
+    script.apply(200, port1, port2);
+    EXPECT_FALSE(down(port1, VirtualKey::Right));
+    EXPECT_TRUE(down(port2, VirtualKey::X));
+}
+
+TEST(InputScript, ReportsTheLineOfAMistake) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"10 a\n20 jump\n", "s:2: unknown button 'jump'"},
+        {"ten a\n", "s:1: 'ten' is not a frame number"},
+        {"10\n", "s:1: expected 'FRAME BUTTONS'"},
+        {"10 a b\n", "s:1: expected 'FRAME BUTTONS'"},
+        {"10 a+\n", "s:1: malformed buttons 'a+'"},
+        {"10 3:a\n", "s:1: unknown button '3:a'"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.parse(c.text, "s", error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
