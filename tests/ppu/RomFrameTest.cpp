@@ -71,9 +71,12 @@ class CartridgeRun : public testing::Test {
 protected:
     TestMachine machine;
 
-    // Runs the cartridge and returns its last frame.
+    // Runs the cartridge and returns its last frame; nothing when it cannot be loaded.
     std::vector<uint32_t> run(const std::string& rom) {
-        EXPECT_TRUE(machine.loadFile(builtRom(rom))) << builtRom(rom);
+        if (!machine.loadFile(builtRom(rom))) {
+            ADD_FAILURE() << "cannot load " << builtRom(rom);
+            return {};
+        }
         machine.powerOn();
         machine.runFrames(framesToRun - 1);
         machine.graphics.capture = true;
@@ -164,7 +167,7 @@ class RomStatus : public CartridgeRun, public testing::WithParamInterface<Status
 
 TEST_P(RomStatus, InterruptHandlerSawTheHitAndOverflowRules) {
     const StatusCase& c = GetParam();
-    run(c.rom);
+    ASSERT_FALSE(run(c.rom).empty());
     const uint8_t status = machine.emulator->busRead(0x0010);
     EXPECT_EQ((status & 0x40) != 0, c.hit) << c.rom;
     EXPECT_EQ((status & 0x20) != 0, c.overflow) << c.rom;
