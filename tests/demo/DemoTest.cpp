@@ -99,7 +99,8 @@ struct BackdropCase {
     const char* name;
     std::vector<int> keys;
     int frames;
-    uint32_t pixel;  // the NES colour's colour-table entry, expanded to 32 bits
+    uint8_t colour;  // NES colour number in palette entry $3F00
+    uint32_t pixel;  // its colour-table entry, expanded to 32 bits
 };
 
 void PrintTo(const BackdropCase& c, std::ostream* out) { *out << c.name; }
@@ -115,6 +116,7 @@ TEST_P(DemoBackdrop, TopStripShowsTheHeldButtonsColour) {
     for (int key : c.keys) machine.keys.set(key, true);
     machine.runFrames(c.frames);
     const std::vector<uint32_t> strip = screenLines(nextPicture(), 0, 7);
+    EXPECT_EQ(machine.emulator->ppu->vram[0x3F00], c.colour);
     ASSERT_EQ(strip.size(), std::size_t(16 * pictureWidth));
     for (std::size_t i = 0; i < strip.size(); ++i)
         ASSERT_EQ(strip[i], c.pixel) << "at x " << i % pictureWidth << ", y " << i / pictureWidth;
@@ -122,20 +124,20 @@ TEST_P(DemoBackdrop, TopStripShowsTheHeldButtonsColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, DemoBackdrop,
-    testing::Values(BackdropCase{"none", {}, 30, black},
-                    BackdropCase{"A", {VirtualKey::Z}, 30, 0x00F83418},          // $16
-                    BackdropCase{"B", {VirtualKey::X}, 30, 0x0050D868},          // $2A
-                    BackdropCase{"Select", {VirtualKey::C}, 30, 0x00403CF8},     // $12
-                    BackdropCase{"Start", {VirtualKey::V}, 30, 0x00F8A030},      // $28
-                    BackdropCase{"Up", {VirtualKey::Up}, 30, 0x00F874C8},        // $24
-                    BackdropCase{"Down", {VirtualKey::Down}, 30, 0x00188410},    // $1A
-                    BackdropCase{"Left", {VirtualKey::Left}, 30, 0x00F8FCF8},    // $30
-                    BackdropCase{"Right", {VirtualKey::Right}, 30, 0x00B00000},  // $06
-                    BackdropCase{"A_and_Right", {VirtualKey::Z, VirtualKey::Right}, 30, 0x00F83418},
-                    BackdropCase{"Start_and_Down", {VirtualKey::Down, VirtualKey::V}, 30, 0x00F8A030},
-                    BackdropCase{"Left_and_Right", {VirtualKey::Right, VirtualKey::Left}, 30, 0x00F8FCF8},
+    testing::Values(BackdropCase{"none", {}, 30, 0x0F, black},
+                    BackdropCase{"A", {VirtualKey::Z}, 30, 0x16, 0x00F83418},
+                    BackdropCase{"B", {VirtualKey::X}, 30, 0x2A, 0x0050D868},
+                    BackdropCase{"Select", {VirtualKey::C}, 30, 0x12, 0x00403CF8},
+                    BackdropCase{"Start", {VirtualKey::V}, 30, 0x28, 0x00F8A030},
+                    BackdropCase{"Up", {VirtualKey::Up}, 30, 0x24, 0x00F874C8},
+                    BackdropCase{"Down", {VirtualKey::Down}, 30, 0x1A, 0x00188410},
+                    BackdropCase{"Left", {VirtualKey::Left}, 30, 0x30, 0x00F8FCF8},
+                    BackdropCase{"Right", {VirtualKey::Right}, 30, 0x06, 0x00B00000},
+                    BackdropCase{"A_and_Right", {VirtualKey::Z, VirtualKey::Right}, 30, 0x16, 0x00F83418},
+                    BackdropCase{"Start_and_Down", {VirtualKey::Down, VirtualKey::V}, 30, 0x28, 0x00F8A030},
+                    BackdropCase{"Left_and_Right", {VirtualKey::Right, VirtualKey::Left}, 30, 0x30, 0x00F8FCF8},
                     // long enough to bring the ship against the top of its range
-                    BackdropCase{"Up_long", {VirtualKey::Up}, 150, 0x00F874C8}),
+                    BackdropCase{"Up_long", {VirtualKey::Up}, 150, 0x24, 0x00F874C8}),
     [](const testing::TestParamInfo<BackdropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Demo, BackdropReturnsToBlackWhenTheButtonIsReleased) {
