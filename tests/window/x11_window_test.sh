@@ -2,9 +2,9 @@
 # The real program on a virtual 1024x768 X display with no window manager.
 #   window:     the client area's size and place, Alt+Enter both ways, F1 resets,
 #               and closing the window leaves the emulation running.
-#   controller: controller keys held on the keyboard change the demo's picture
-#               (exit 77, skipped, while the picture or the demo cannot show it).
-# Usage: x11_window_test.sh window|controller <parvex> <demo.nes> <window_close_request>
+#   controller: keys held on the keyboard reach the demo through the controller port.
+#   picture:    the window shows the picture parvex-run makes of the same cartridge.
+# Usage: x11_window_test.sh window|controller|picture <parvex> <demo.nes> <window_close_request> <parvex-run>
 set -euo pipefail
 
 mode=$1
@@ -45,10 +45,6 @@ fail() {
     exit 1
 }
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
 
 # Runs a check every 0.1 s until it holds, for up to 5 s.
 eventually() {
@@ -146,23 +142,37 @@ if [ "$mode" = window ]; then
     exit 0
 fi
 
-[ "$mode" = controller ] || fail "unknown mode $mode"
-picture_shown() { idle=$(client_colour 256 240); [ "$idle" != C0C0C0 ]; }
-eventually picture_shown ||
-    skip "the picture unit draws nothing into the window yet (the client area shows only its background)"
-# LDA/STA/... of absolute $4016 in the program memory: the operand bytes 16 40.
-prg_bytes=$(($(od -An -j4 -N1 -tu1 "$rom") * 16384))
-od -An -v -tx1 -j16 -N"$prg_bytes" "$rom" | tr -s ' \n' '  ' | grep -q ' 16 40 ' ||
-    skip "the demo cartridge does not read the controller port \$4016 yet"
+# The demo's top tile row shows only the backdrop colour, which follows the buttons
+# held: black ($0F) with none, $16 with A (Z), $24 with Up.
+if [ "$mode" = controller ]; then
+    strip_is() { [ "$(client_colour 100 8)" = "$1" ]; }
+    eventually strip_is 000400 || fail "the demo's top strip is $(client_colour 100 8), expected black 000400"
+    for key_colour in z:F83418 Up:F874C8; do
+        key=${key_colour%%:*}
+        colour=${key_colour#*:}
+        xdotool keydown "$key"
+        eventually strip_is "$colour" || { xdotool keyup "$key"; fail "with $key held the strip is $(client_colour 100 8), expected $colour"; }
+        xdotool keyup "$key"
+        eventually strip_is 000400 || fail "after $key was released the strip is $(client_colour 100 8)"
+    done
+    echo "PASS: Z and Up reach the demo through the controller port"
+    exit 0
+fi
 
-for key in z Up; do
-    xdotool keydown "$key"
-    sleep 0.3
-    held=$(client_colour 256 240)
-    xdotool keyup "$key"
-    [ "$held" != "$idle" ] ||
-        fail "the picture stayed $idle while $key was held (keys do not reach the controller port, or the processor does not run the demo)"
-    has_idle() { [ "$(client_colour 256 240)" = "$idle" ]; }
-    eventually has_idle || fail "the picture did not return to $idle after $key was released"
-done
-echo "PASS: Z and Up change the demo's picture while held"
+# The window shows the same picture as the headless runner: the demo's title rows
+# (picture lines 8-92, the part that does not scroll) match the runner's screenshot
+# but for the few pixels of the animated sprites over them.
+[ "$mode" = picture ] || fail "unknown mode $mode"
+runner=$5
+sleep 2
+import -window "$wid" "$work/window.png" 2>/dev/null
+"$runner" --frames 180 --screenshot "$work/runner.png" "$rom" >/dev/null ||
+    fail "parvex-run could not make its screenshot"
+/usr/bin/convert "$work/window.png" -crop 512x170+0+16 +repage "$work/window-title.png"
+/usr/bin/convert "$work/runner.png" -crop 512x170+0+16 +repage "$work/runner-title.png"
+differing=$(compare -metric AE "$work/window-title.png" "$work/runner-title.png" null: 2>&1 || true)
+differing=${differing%% *}
+total=$((512 * 170))
+[ "$differing" -lt $((total / 20)) ] ||
+    fail "$differing of the $total pixels of the title rows differ between the window and parvex-run"
+echo "PASS: the window shows the demo's title picture ($differing of $total title pixels differ, animated sprites)"
