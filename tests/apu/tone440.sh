@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the real program on the 440 Hz cartridge for about two seconds with OpenAL
+# Runs the real program on the demo's 440 Hz mode for about two seconds with OpenAL
 # Soft writing its output to a WAV file, then checks the pitch of what was played.
-# Usage: tone440.sh <parvex binary> <tone440.nes> <work directory>
+# Usage: tone440.sh <parvex binary> <demo_tone.nes> <work directory>
 set -euo pipefail
 
 binary=$1
