@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the demo cartridge 100,000 frames headless (about half an hour of play) with an
+# optimised runner and shows the peak resident memory does not grow after the first frames.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/deps.sh
+echo "Building build-release (optimised)"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF > /dev/null
+cmake --build build-release -j"$(nproc)" --target parvex-run demo > /dev/null
+bash tests/robustness/memory_flat.sh build-release/parvex-run build-release/roms/demo.nes 1000 "${1:-100000}"
