@@ -19,7 +19,7 @@ namespace {
 
 class ApuTest : public testing::Test {
 public:
-    void SetUp() override { ASSERT_TRUE(m.load(makeImage(ImageSpec{}))); }
+    void SetUp() override { ASSERT_TRUE(m.load(makeImage(ImageLayout{}))); }
     APU& apu() { return *m.emulator->apu; }
     APU_Square& pulse(int i) { return static_cast<APU_Square&>(*apu().channels[i]); }
     APU_Triangle& triangle() { return static_cast<APU_Triangle&>(*apu().channels[2]); }
@@ -249,7 +249,7 @@ TEST(ApuStream, WithoutAStreamBlocksAreMixedAndDropped) {
     TestMachine m;
     m.audio.available = false;
     m.emulator = std::make_unique<Emulator>(m.window, m.host);
-    ASSERT_TRUE(m.load(makeImage(ImageSpec{})));
+    ASSERT_TRUE(m.load(makeImage(ImageLayout{})));
     APU& apu = *m.emulator->apu;
     EXPECT_FALSE(apu.streamOpened);
     m.emulator->busWrite(0x4015, 0x01);

@@ -16,9 +16,9 @@ namespace {
 class DmcMachine {
 public:
     explicit DmcMachine(uint16_t address = 0xC000, const std::vector<uint8_t>& bytes = {}) {
-        const ImageSpec spec;
-        std::vector<uint8_t> image = makeImage(spec);
-        for (std::size_t i = 0; i < bytes.size(); ++i) image[prgOffset(spec, 1, address - 0xC000 + i)] = bytes[i];
+        const ImageLayout layout;
+        std::vector<uint8_t> image = makeImage(layout);
+        for (std::size_t i = 0; i < bytes.size(); ++i) image[prgOffset(layout, 1, address - 0xC000 + i)] = bytes[i];
         loaded = machine.load(image);
     }
     TestMachine machine;

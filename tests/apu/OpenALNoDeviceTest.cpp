@@ -33,7 +33,7 @@ TEST(OpenALStreamWithoutDevice, OpenFailsWithTheMessageOnce) {
 
 TEST(OpenALStreamWithoutDevice, EmulatorRunsOnSilently) {
     TestMachine m;
-    ASSERT_TRUE(m.load(makeImage(ImageSpec{})));
+    ASSERT_TRUE(m.load(makeImage(ImageLayout{})));
     OpenALStream stream;
     const Host host{m.clock, m.process, m.keys, m.graphics, stream, nullptr};
     testing::internal::CaptureStdout();

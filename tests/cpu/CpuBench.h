@@ -46,12 +46,12 @@ public:
     CPU& cpu;
 
     CpuBench() : emulator(*machine.emulator), cpu(*machine.emulator->cpu) {
-        const ImageSpec spec{};
-        std::vector<uint8_t> image = makeImage(spec);
+        const ImageLayout layout{};
+        std::vector<uint8_t> image = makeImage(layout);
         const uint16_t vectors[] = {nmiAddress, resetAddress, breakAddress};
         for (int i = 0; i < 3; ++i) {
-            image[prgOffset(spec, 1, 0x3FFA + 2 * i)] = uint8_t(vectors[i]);
-            image[prgOffset(spec, 1, 0x3FFB + 2 * i)] = uint8_t(vectors[i] >> 8);
+            image[prgOffset(layout, 1, 0x3FFA + 2 * i)] = uint8_t(vectors[i]);
+            image[prgOffset(layout, 1, 0x3FFB + 2 * i)] = uint8_t(vectors[i] >> 8);
         }
         machine.load(image);
         machine.powerOn();

@@ -13,7 +13,7 @@ namespace {
 
 struct HeaderCase {
     const char* name;
-    ImageSpec spec;
+    ImageLayout layout;
     uint32_t mapperNumber;
     int32_t mirroring;
     uint32_t ramBanks;
@@ -25,7 +25,7 @@ class HeaderDecoding : public testing::TestWithParam<HeaderCase> {};
 TEST_P(HeaderDecoding, DecodesFlags) {
     const HeaderCase& c = GetParam();
     TestMachine m;
-    ASSERT_TRUE(m.load(makeImage(c.spec)));
+    ASSERT_TRUE(m.load(makeImage(c.layout)));
     EXPECT_EQ(m.cartridge.mapperNumber, c.mapperNumber);
     EXPECT_EQ(m.cartridge.mirroring, c.mirroring);
     EXPECT_EQ(m.cartridge.ramBanks, c.ramBanks);
@@ -61,20 +61,20 @@ TEST(Cartridge, UnsupportedMapperPrintsItsNumberWaitsAndExitsWithFailure) {
 }
 
 TEST(Cartridge, TrainerIsSkipped) {
-    ImageSpec spec{2, 1, 0x00, 0x00, 0, true};
-    auto image = makeImage(spec);
-    image[prgOffset(spec, 0, 0)] = 0xA5;
-    ASSERT_EQ(prgOffset(spec, 0, 0), 528u);
+    ImageLayout layout{2, 1, 0x00, 0x00, 0, true};
+    auto image = makeImage(layout);
+    image[prgOffset(layout, 0, 0)] = 0xA5;
+    ASSERT_EQ(prgOffset(layout, 0, 0), 528u);
     TestMachine m;
     ASSERT_TRUE(m.load(image));
     EXPECT_EQ(m.emulator->busRead(0x8000), 0xA5);
 }
 
 TEST(Cartridge, SingleBankShowsTwice) {
-    ImageSpec spec{1, 1};
-    auto image = makeImage(spec);
-    image[prgOffset(spec, 0, 0x3FFC)] = 0x34;
-    image[prgOffset(spec, 0, 0x3FFD)] = 0x92;
+    ImageLayout layout{1, 1};
+    auto image = makeImage(layout);
+    image[prgOffset(layout, 0, 0x3FFC)] = 0x34;
+    image[prgOffset(layout, 0, 0x3FFD)] = 0x92;
     TestMachine m;
     ASSERT_TRUE(m.load(image));
     EXPECT_EQ(m.emulator->busRead(0xFFFC), 0x34);
@@ -108,8 +108,8 @@ struct RefusedCase {
     std::vector<uint8_t> image;
 };
 
-std::vector<uint8_t> truncated(ImageSpec spec, std::size_t size) {
-    auto image = makeImage(spec);
+std::vector<uint8_t> truncated(ImageLayout layout, std::size_t size) {
+    auto image = makeImage(layout);
     image.resize(size);
     return image;
 }
@@ -142,9 +142,9 @@ TEST(Cartridge, RefusesIncompleteAndOversizedImages) {
 }
 
 TEST(Cartridge, LargestImagesLoad) {
-    for (ImageSpec spec : {ImageSpec{64, 128}, ImageSpec{16, 0}}) {
+    for (ImageLayout layout : {ImageLayout{64, 128}, ImageLayout{16, 0}}) {
         TestMachine m;
-        EXPECT_TRUE(m.load(makeImage(spec))) << int(spec.prgBanks) << " PRG, " << int(spec.chrBanks) << " CHR";
+        EXPECT_TRUE(m.load(makeImage(layout))) << int(layout.prgBanks) << " PRG, " << int(layout.chrBanks) << " CHR";
     }
 }
 

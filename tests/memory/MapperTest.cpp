@@ -38,10 +38,10 @@ TEST(Mapper2, SwitchesTheLowerHalfAndWrapsAtTheImageSize) {
 }
 
 TEST(Mapper2, SelectedBankSurvivesSoftReset) {
-    ImageSpec spec{8, 1, 0x20};
-    auto image = makeImage(spec);
-    image[prgOffset(spec, 7, 0x3FFC)] = 0x00;
-    image[prgOffset(spec, 7, 0x3FFD)] = 0xC0;
+    ImageLayout layout{8, 1, 0x20};
+    auto image = makeImage(layout);
+    image[prgOffset(layout, 7, 0x3FFC)] = 0x00;
+    image[prgOffset(layout, 7, 0x3FFD)] = 0xC0;
     TestMachine m;
     ASSERT_TRUE(m.load(image));
     m.powerOn();

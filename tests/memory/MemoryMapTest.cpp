@@ -17,14 +17,14 @@ constexpr const char* unmappedMessage = "READ MEMORY 8  FOR IO IS NOT IMPLEMENTE
 class MemoryMap : public testing::Test {
 protected:
     void SetUp() override {
-        spec.flags6 = 0x02;  // with battery RAM
-        auto image = makeImage(spec);
-        image[prgOffset(spec, 1, 0x3FFC)] = 0x21;
-        image[prgOffset(spec, 1, 0x3FFD)] = 0x43;
+        layout.flags6 = 0x02;  // with battery RAM
+        auto image = makeImage(layout);
+        image[prgOffset(layout, 1, 0x3FFC)] = 0x21;
+        image[prgOffset(layout, 1, 0x3FFD)] = 0x43;
         ASSERT_TRUE(m.load(image));
     }
     Emulator& e() { return *m.emulator; }
-    ImageSpec spec{2, 1};
+    ImageLayout layout{2, 1};
     TestMachine m;
 };
 

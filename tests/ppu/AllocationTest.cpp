@@ -6,7 +6,11 @@
 
 #include "PpuMachine.h"
 
-// Every allocation of this test binary is counted.
+// Every allocation of this test binary is counted. The replaced operators pair
+// malloc with free themselves, which GCC cannot see through.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<std::size_t> allocations{0};
 }

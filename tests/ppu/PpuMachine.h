@@ -15,10 +15,10 @@ class PpuMachine {
 public:
     // chrBanks 0 gives the cartridge character RAM.
     explicit PpuMachine(uint8_t flags6 = horizontalMirroring, uint8_t chrBanks = 0) {
-        ImageSpec spec;
-        spec.flags6 = flags6;
-        spec.chrBanks = chrBanks;
-        loaded = machine.load(makeImage(spec));
+        ImageLayout layout;
+        layout.flags6 = flags6;
+        layout.chrBanks = chrBanks;
+        loaded = machine.load(makeImage(layout));
     }
 
     TestMachine machine;

@@ -47,7 +47,7 @@ struct MalformedCase {
 
 std::vector<MalformedCase> malformedImages() {
     std::vector<MalformedCase> cases;
-    const ImageSpec twoBanks{2, 1};
+    const ImageLayout twoBanks{2, 1};
     const auto whole = makeImage(twoBanks);
     // Truncated at and around every boundary of the layout.
     for (std::size_t size : {0, 1, 4, 15, 16, 17, 16 + 16383, 16 + 16384, 16 + 32767, 16 + 32768, 16 + 32768 + 8191})

@@ -64,7 +64,7 @@ struct RecordingAudio final : IAudioStream {
 };
 
 // iNES image built in memory: header, optional trainer, PRG banks, CHR banks.
-struct ImageSpec {
+struct ImageLayout {
     uint8_t prgBanks = 2;
     uint8_t chrBanks = 1;
     uint8_t flags6 = 0;
@@ -73,17 +73,17 @@ struct ImageSpec {
     bool trainer = false;
 };
 
-inline std::vector<uint8_t> makeImage(const ImageSpec& spec) {
-    std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, spec.prgBanks, spec.chrBanks,
-                                  uint8_t(spec.flags6 | (spec.trainer ? 0x04 : 0)), spec.flags7, spec.ramBanks,
+inline std::vector<uint8_t> makeImage(const ImageLayout& layout) {
+    std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, layout.prgBanks, layout.chrBanks,
+                                  uint8_t(layout.flags6 | (layout.trainer ? 0x04 : 0)), layout.flags7, layout.ramBanks,
                                   0, 0, 0, 0, 0, 0, 0};
-    if (spec.trainer) image.resize(image.size() + 512, 0xEE);
+    if (layout.trainer) image.resize(image.size() + 512, 0xEE);
     // Every PRG byte holds its bank number, every CHR byte $80 + its bank number.
-    for (int bank = 0; bank < spec.prgBanks; ++bank) {
+    for (int bank = 0; bank < layout.prgBanks; ++bank) {
         std::vector<uint8_t> data(16384, uint8_t(bank));
         image.insert(image.end(), data.begin(), data.end());
     }
-    for (int bank = 0; bank < spec.chrBanks; ++bank) {
+    for (int bank = 0; bank < layout.chrBanks; ++bank) {
         std::vector<uint8_t> data(8192, uint8_t(0x80 | bank));
         image.insert(image.end(), data.begin(), data.end());
     }
@@ -91,8 +91,8 @@ inline std::vector<uint8_t> makeImage(const ImageSpec& spec) {
 }
 
 // Offset of PRG byte `offset` of `bank` inside an image made by makeImage.
-inline std::size_t prgOffset(const ImageSpec& spec, int bank, std::size_t offset) {
-    return 16 + (spec.trainer ? 512 : 0) + std::size_t(bank) * 16384 + offset;
+inline std::size_t prgOffset(const ImageLayout& layout, int bank, std::size_t offset) {
+    return 16 + (layout.trainer ? 512 : 0) + std::size_t(bank) * 16384 + offset;
 }
 
 class TestMachine {
