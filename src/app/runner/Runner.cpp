@@ -34,20 +34,9 @@ int fail(const char* format, const std::string& subject, int status) {
     return status;
 }
 
-void unpackStatus(CPU& cpu, uint8_t status) {
-    cpu.carryFlag = status & 1;
-    cpu.zeroFlag = (status >> 1) & 1;
-    cpu.interruptFlag = (status >> 2) & 1;
-    cpu.decimalFlag = (status >> 3) & 1;
-    cpu.breakFlag = (status >> 4) & 1;
-    cpu.reservedFlag = 1;
-    cpu.overflowFlag = (status >> 6) & 1;
-    cpu.negativeFlag = (status >> 7) & 1;
-}
-
 int runTrace(Emulator& emulator, const RunnerOptions& options) {
     if (options.startPcGiven) emulator.cpu->pc = options.startPc;
-    if (options.statusGiven) unpackStatus(*emulator.cpu, options.status);
+    if (options.statusGiven) emulator.cpu->unpackStatus(options.status);
     std::FILE* out = std::fopen(options.tracePath.c_str(), "w");
     if (out == nullptr) return fail("parvex-run: cannot write trace '%s'\n", options.tracePath, 1);
     const bool ran = writeTrace(emulator, out, options.instructions);
