@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Host.h"
+#include "memory/Cartridge.h"
 
 namespace parvex {
 
@@ -10,7 +11,6 @@ class PPU;
 class APU;
 class CPU;
 class Joypad;
-class Cartridge;
 class IRenderWindow;
 
 // The machine's hub: owns the processor, picture unit, audio unit and both
@@ -23,9 +23,19 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    // Memory map.
-    uint8_t busRead(uint16_t address);
-    void busWrite(uint16_t address, uint8_t value);
+    // Memory map. Internal RAM and the cartridge's program memory, the targets of
+    // nearly every access, are decoded inline; everything else out of line.
+    uint8_t busRead(uint16_t address) {
+        if (address < 0x2000) return cartridge->ram[address & 0x07FF];
+        if (address >= 0x8000) return cartridge->readPrg(address);
+        return busReadRegister(address);
+    }
+    void busWrite(uint16_t address, uint8_t value) {
+        if (address < 0x2000)
+            cartridge->ram[address & 0x07FF] = value;
+        else
+            busWriteRegister(address, value);
+    }
     uint16_t readWord(uint16_t address);
 
     void emulateFrame();
@@ -53,6 +63,10 @@ public:
     Host host;
 
 private:
+    // $2000-$7FFF: the picture, audio and controller registers and the unmapped ranges.
+    uint8_t busReadRegister(uint16_t address);
+    // $2000 and up.
+    void busWriteRegister(uint16_t address, uint8_t value);
     uint8_t readUnmapped();
     void nmiCheck();
     float lineBudget(float length) const;

@@ -1,4 +1,5 @@
-// The processor's address decoding: busRead, busWrite and readWord of the Emulator.
+// The processor's address decoding: the register ranges of busRead and busWrite (RAM
+// and program memory are decoded inline in Emulator.h), and readWord.
 #include <cstdio>
 
 #include "app/Emulator.h"
@@ -14,8 +15,7 @@ uint8_t Emulator::readUnmapped() {
     return 0;
 }
 
-uint8_t Emulator::busRead(uint16_t address) {
-    if (address < 0x2000) return cartridge->ram[address & 0x07FF];
+uint8_t Emulator::busReadRegister(uint16_t address) {
     if (address < 0x4000) {
         switch (address & 7) {
             case 2: return ppu->readStatus();
@@ -32,15 +32,10 @@ uint8_t Emulator::busRead(uint16_t address) {
             default: return readUnmapped();
         }
     }
-    if (address < 0x8000) return 0;
-    return cartridge->readPrg(address);
+    return 0;  // $4020-$7FFF: nothing, and silently
 }
 
-void Emulator::busWrite(uint16_t address, uint8_t value) {
-    if (address < 0x2000) {
-        cartridge->ram[address & 0x07FF] = value;
-        return;
-    }
+void Emulator::busWriteRegister(uint16_t address, uint8_t value) {
     if (address < 0x4000) {
         switch (address & 7) {
             case 0: ppu->writeControl(value); break;
