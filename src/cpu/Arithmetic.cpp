@@ -1,5 +1,6 @@
 // Logic, binary arithmetic (the decimal flag never changes it), comparisons and BIT.
 #include "app/Emulator.h"
+#include "cpu/Addressing.h"
 #include "cpu/CPU.h"
 
 namespace parvex {

@@ -6,13 +6,13 @@
 #include <cstdio>
 
 #include "app/Emulator.h"
+#include "cpu/Addressing.h"
 
 namespace parvex {
 
 namespace {
 
 constexpr uint16_t nmiVector = 0xFFFA;
-constexpr uint16_t stackPage = 0x0100;
 constexpr uint32_t nmiCycles = 7;
 
 // A budget above 0 truncated toward zero, without overflowing the count.
@@ -94,21 +94,6 @@ void CPU::stopOnInvalidOpcode() {
     emulator.host.process.exit(1);
     // Only reached when the exit hook returns (tests, fuzzing).
     stopped = true;
-}
-
-void CPU::push(uint8_t value) {
-    emulator.busWrite(uint16_t(stackPage + sp), value);
-    --sp;
-}
-
-uint8_t CPU::pull() {
-    ++sp;
-    return emulator.busRead(uint16_t(stackPage + sp));
-}
-
-void CPU::setZeroNegative(uint8_t value) {
-    zeroFlag = value == 0;
-    negativeFlag = value >> 7;
 }
 
 uint8_t CPU::packStatus() const {

@@ -59,11 +59,11 @@ private:
     // Core (CPU.cpp).
     void serveNmi();
     void stopOnInvalidOpcode();
+
+    // Addressing, the stack and the shared flag update (Addressing.h, inline).
     void push(uint8_t value);
     uint8_t pull();
     void setZeroNegative(uint8_t value);
-
-    // Addressing (Addressing.cpp).
     uint8_t fetchLow();
     uint8_t fetchHigh();
     uint8_t readAbsoluteY(uint8_t lo, uint8_t hi);

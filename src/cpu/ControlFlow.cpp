@@ -1,5 +1,6 @@
 // Jumps, subroutine calls and returns, BRK and RTI, and the conditional branches.
 #include "app/Emulator.h"
+#include "cpu/Addressing.h"
 #include "cpu/CPU.h"
 
 namespace parvex {

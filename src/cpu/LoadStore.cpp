@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/Emulator.h"
+#include "cpu/Addressing.h"
 #include "cpu/CPU.h"
 
 namespace parvex {

@@ -1,5 +1,6 @@
 // Shifts, rotates, increments and decrements, on `a` or on memory.
 #include "app/Emulator.h"
+#include "cpu/Addressing.h"
 #include "cpu/CPU.h"
 
 namespace parvex {
