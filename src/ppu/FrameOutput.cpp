@@ -17,29 +17,35 @@ constexpr uint8_t lastColourNumber = 63;
 constexpr uint8_t backdropFallback = 15;
 
 #if defined(__SSE2__)
-// expandRgb565 on four colours held in 32-bit lanes.
-inline __m128i expandFour(__m128i colour) {
-    const __m128i red = _mm_slli_epi32(_mm_srli_epi32(colour, 11), 19);
-    const __m128i green = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(colour, 5), _mm_set1_epi32(0x3F)), 10);
-    const __m128i blue = _mm_slli_epi32(_mm_and_si128(colour, _mm_set1_epi32(0x1F)), 3);
-    return _mm_or_si128(_mm_or_si128(red, green), blue);
+// expandRgb565 on eight colours, as two halves of each 32-bit pixel: green and blue
+// in one 16-bit lane, red in the other.
+inline void expandEight(__m128i colour, __m128i& greenBlue, __m128i& red) {
+    greenBlue = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(colour, 5), _mm_set1_epi16(int16_t(0xFC00))),
+                             _mm_and_si128(_mm_slli_epi16(colour, 3), _mm_set1_epi16(0x00F8)));
+    red = _mm_slli_epi16(_mm_srli_epi16(colour, 11), 3);
 }
 #endif
 
 // One source line: sprite over background over backdrop, each pixel written twice
-// into both output rows.
-void composeLine(const uint16_t* sprites, const uint16_t* background, uint16_t backdrop, uint32_t* upper,
-                 uint32_t* lower) {
+// into both output rows. Both layer lines are left cleared for the next frame.
+void composeLine(uint16_t* sprites, uint16_t* background, uint16_t backdrop, uint32_t* upper, uint32_t* lower) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i backdropColour = _mm_set1_epi16(int16_t(backdrop));
     for (std::size_t x = 0; x < std::size_t(PPU::width); x += 8) {
-        const __m128i sprite = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sprites + x));
-        const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + x));
+        __m128i* const spriteAt = reinterpret_cast<__m128i*>(sprites + x);
+        __m128i* const backgroundAt = reinterpret_cast<__m128i*>(background + x);
+        const __m128i sprite = _mm_loadu_si128(spriteAt);
+        const __m128i behind = _mm_loadu_si128(backgroundAt);
+        _mm_storeu_si128(spriteAt, zero);
+        _mm_storeu_si128(backgroundAt, zero);
         __m128i colour = _mm_or_si128(sprite, _mm_and_si128(_mm_cmpeq_epi16(sprite, zero), behind));
         colour = _mm_or_si128(colour, _mm_and_si128(_mm_cmpeq_epi16(colour, zero), backdropColour));
-        const __m128i left = expandFour(_mm_unpacklo_epi16(colour, zero));
-        const __m128i right = expandFour(_mm_unpackhi_epi16(colour, zero));
+        __m128i greenBlue;
+        __m128i red;
+        expandEight(colour, greenBlue, red);
+        const __m128i left = _mm_unpacklo_epi16(greenBlue, red);
+        const __m128i right = _mm_unpackhi_epi16(greenBlue, red);
         const __m128i doubled[4] = {_mm_unpacklo_epi32(left, left), _mm_unpackhi_epi32(left, left),
                                     _mm_unpacklo_epi32(right, right), _mm_unpackhi_epi32(right, right)};
         for (int i = 0; i < 4; ++i) {
@@ -52,6 +58,8 @@ void composeLine(const uint16_t* sprites, const uint16_t* background, uint16_t b
         uint16_t colour = sprites[x];
         if (colour == 0) colour = background[x];
         if (colour == 0) colour = backdrop;
+        sprites[x] = 0;
+        background[x] = 0;
         const uint32_t pixel = expandRgb565(colour);
         upper[2 * x] = upper[2 * x + 1] = pixel;
         lower[2 * x] = lower[2 * x + 1] = pixel;
@@ -73,9 +81,8 @@ void PPU::presentFrame() {
 
     deviceContext->blit(bitmapInfo, frameBuffer.data());
 
+    // The layers were cleared line by line while they were composed.
     std::fill(frameBuffer.begin(), frameBuffer.end(), 0u);
-    std::fill(backgroundLayer.begin(), backgroundLayer.end(), uint16_t(0));
-    std::fill(spriteLayer.begin(), spriteLayer.end(), uint16_t(0));
 }
 
 }  // namespace parvex
