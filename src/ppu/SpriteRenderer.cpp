@@ -1,5 +1,11 @@
 // The sprites of one priority class on one visible line. Every covering sprite is
 // drawn (no limit of eight); lower-numbered sprites are drawn last and win.
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
@@ -13,6 +19,35 @@ constexpr uint8_t flipVertical = 0x80;
 constexpr uint16_t spritePalettes = 0x3F10;
 constexpr int leftColumnWidth = 8;
 constexpr int lastHitColumn = 254;  // a hit is never seen in column 255
+constexpr int spriteCount = 64;
+
+// Bit n is set when sprite n covers `line`: the line lies at or below the sprite's
+// top (its Y byte + 1, modulo 256) and above its bottom, in one unsigned comparison.
+uint64_t spritesCovering(const uint8_t* entries, unsigned line, unsigned h) {
+    uint64_t covering = 0;
+#if defined(__SSE2__)
+    // Four entries per step, one in each 32-bit lane; the unsigned comparison is a
+    // signed one with both sides' top bits flipped.
+    const __m128i yBytes = _mm_set1_epi32(0xFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i lines = _mm_set1_epi32(int32_t(line));
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i height = _mm_xor_si128(_mm_set1_epi32(int32_t(h)), flip);
+    for (int n = 0; n < spriteCount; n += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 4 * n));
+        const __m128i top = _mm_and_si128(_mm_add_epi32(_mm_and_si128(four, yBytes), one), yBytes);
+        const __m128i row = _mm_xor_si128(_mm_sub_epi32(lines, top), flip);
+        const int inside = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(row, height)));
+        covering |= uint64_t(inside) << n;
+    }
+#else
+    for (int n = 0; n < spriteCount; ++n) {
+        const unsigned top = (entries[4 * n] + 1u) & 0xFFu;
+        if (line - top < h) covering |= uint64_t(1) << n;
+    }
+#endif
+    return covering;
+}
 }  // namespace
 
 void PPU::renderSpriteLine(bool front) {
@@ -27,12 +62,12 @@ void PPU::renderSpriteLine(bool front) {
     uint16_t* out = &spriteLayer[lineStart];
 
     const uint8_t* const entries = oam.data();
-    for (int n = 63; n >= 0; --n) {
+    // Highest number first.
+    for (uint64_t covering = spritesCovering(entries, line, h); covering != 0;) {
+        const int n = std::countl_zero(covering) ^ 63;
+        covering ^= uint64_t(1) << n;
         const uint8_t* entry = entries + std::size_t(n) * 4;
-        const unsigned top = (entry[0] + 1u) & 0xFFu;
-        // Below the top and above its bottom, in one unsigned comparison.
-        unsigned r = line - top;
-        if (r >= h) continue;
+        unsigned r = line - ((entry[0] + 1u) & 0xFFu);
         const uint8_t attributes = entry[2];
         if ((attributes & behindBackground) != wantedPriority) continue;
         ++spritesOnLine;
