@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
@@ -34,6 +38,38 @@ constexpr Neighbours neighboursOf(uint16_t base) {
     return {base, base, base, base};
 }
 
+#if defined(__SSE2__)
+// Eight pattern bits, leftmost pixel in the top bit, as eight 16-bit lanes holding
+// $FFFF where the bit is set, leftmost pixel in the lowest lane.
+constexpr auto byteLanes = [] {
+    std::array<std::array<uint16_t, 8>, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned pixel = 0; pixel < 8; ++pixel)
+            table[byte][pixel] = ((byte >> (7 - pixel)) & 1u) ? 0xFFFF : 0;
+    return table;
+}();
+
+// The three opaque colours of one palette, each in all eight lanes.
+struct PaletteLanes {
+    __m128i colour[3];
+};
+
+// One whole tile row: each pixel takes its palette colour, or keeps the layer's
+// pixel where the pattern value is 0 (transparent).
+inline void drawEightPixels(uint16_t* pixels, uint8_t lo, uint8_t hi, const PaletteLanes& palette) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(byteLanes[lo].data()));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(byteLanes[hi].data()));
+    const __m128i value1 = _mm_andnot_si128(high, low);
+    const __m128i value2 = _mm_andnot_si128(low, high);
+    const __m128i value3 = _mm_and_si128(low, high);
+    const __m128i colours = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(value1, palette.colour[0]), _mm_and_si128(value2, palette.colour[1])),
+        _mm_and_si128(value3, palette.colour[2]));
+    __m128i* const at = reinterpret_cast<__m128i*>(pixels);
+    const __m128i layer = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(colours, _mm_andnot_si128(_mm_or_si128(low, high), layer)));
+}
+#else
 // Four pattern bits, leftmost pixel in the top bit, as four 16-bit lanes holding 0
 // or 1, leftmost pixel in the lowest lane (the first pixel in memory).
 constexpr auto nibbleLanes = [] {
@@ -57,6 +93,7 @@ inline void drawFourPixels(uint16_t* pixels, unsigned lo, unsigned hi, const uin
     layer = colours | (layer & ~opaque);
     std::memcpy(pixels, &layer, sizeof layer);
 }
+#endif
 
 constexpr unsigned visibleRows = 240;
 constexpr uint16_t attributeTable = 0x3C0;
@@ -96,6 +133,11 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
     const uint8_t* const tiles = &vram[base + row * 32u];
     const uint8_t* const attributes = &vram[base + attributeTable + (row / 4u) * 8u];
     const unsigned verticalHalf = (row % 4u) / 2u;
+#if defined(__SSE2__)
+    PaletteLanes lanes[4];
+    for (unsigned p = 0; p < 4; ++p)
+        for (unsigned v = 1; v < 4; ++v) lanes[p].colour[v - 1] = _mm_set1_epi16(int16_t(colours[p * 4u + v]));
+#endif
 
     for (unsigned column = firstColumn; column <= lastColumn; ++column) {
         // A tile's 16 bytes never straddle two 1 KB character pages.
@@ -105,15 +147,20 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
         const uint8_t hi = planes[8];
         if ((lo | hi) == 0) continue;  // a fully transparent tile row
         const unsigned quadrant = verticalHalf * 2u + (column % 4u) / 2u;
-        const uint16_t* const palette = colours + ((attributes[column / 4u] >> (2u * quadrant)) & 3u) * 4u;
+        const unsigned paletteNumber = (attributes[column / 4u] >> (2u * quadrant)) & 3u;
+        const uint16_t* const palette = colours + paletteNumber * 4u;
         const int left = int(column * 8u) + shift;
         // Pixels at column 256 or more (only in the second pass) are dropped.
         const unsigned end = left + 8 > width ? unsigned(width - left) : 8u;
         const unsigned first = column == firstColumn ? firstPixel : 0u;
         uint16_t* const pixels = out + left;
         if (first == 0 && end == 8) {
+#if defined(__SSE2__)
+            drawEightPixels(pixels, lo, hi, lanes[paletteNumber]);
+#else
             drawFourPixels(pixels, lo >> 4, hi >> 4, palette);
             drawFourPixels(pixels + 4, lo & 15u, hi & 15u, palette);
+#endif
             continue;
         }
         for (unsigned k = first; k < end; ++k) {
