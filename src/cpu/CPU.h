@@ -57,6 +57,7 @@ private:
     static const Handler dispatchGrid[256];
 
     // Core (CPU.cpp).
+    void runHandler(Handler handler);
     void serveNmi();
     void stopOnInvalidOpcode();
 
