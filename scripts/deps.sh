@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev cc65 libgtest-dev libstb-dev
-          xvfb xauth x11-utils xdotool imagemagick sox)
+          xvfb xauth x11-utils xdotool imagemagick sox time)
 
 missing=()
 for package in "${packages[@]}"; do
