@@ -106,10 +106,18 @@ inline void CPU::setZeroNegative(uint8_t value) {
 
 inline void CPU::chargeCycles() { instructionCycles += opcodeTable[opcode].cycles; }
 
+// `pc` advances by a branch on the length rather than by adding it: the length comes
+// from the table through `opcode`, at the end of the opcode fetch, and the next
+// instruction's fetch would wait for it; a predicted branch lets it start at once.
 inline void CPU::finish() {
     const OpcodeInfo& info = opcodeTable[opcode];
     instructionCycles += info.cycles;
-    pc = uint16_t(pc + info.length);
+    switch (info.length) {
+        case 1: [[likely]] pc = uint16_t(pc + 1); break;
+        case 2: pc = uint16_t(pc + 2); break;
+        case 3: pc = uint16_t(pc + 3); break;
+        default: pc = uint16_t(pc + info.length); break;
+    }
 }
 
 }  // namespace parvex
