@@ -35,7 +35,9 @@ public:
     // The same for an image already in memory.
     int loadImageData(const uint8_t* data, std::size_t size);
 
-    uint8_t readPrg(uint16_t address) const { return cpuPages[(address - 0x8000) >> 12][address & 0xFFF]; }
+    // For $8000-$FFFF, (address - $8000) >> 12 is address bits 12-14: one operation less
+    // on the path of every opcode and operand fetch.
+    uint8_t readPrg(uint16_t address) const { return cpuPages[(address >> 12) & 7][address & 0xFFF]; }
     uint8_t readChr(uint16_t address) const { return ppuPages[(address >> 10) & 7][address & 0x3FF]; }
 
     void mapPrgBank(uint32_t slot, uint32_t firstPage);
