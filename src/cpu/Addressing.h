@@ -32,9 +32,13 @@ inline uint8_t CPU::readIndirectIndexed(uint8_t lo) {
     return emulator.busRead(address);
 }
 
-inline void CPU::writeIndexedIndirect(uint8_t lo, uint8_t value) { emulator.busWrite(indexedIndirectAddress(lo), value); }
+inline void CPU::writeIndexedIndirect(uint8_t lo, uint8_t value) {
+    emulator.busWrite(indexedIndirectAddress(lo), value);
+}
 
-inline void CPU::writeIndirectIndexed(uint8_t lo, uint8_t value) { emulator.busWrite(indirectIndexedAddress(lo), value); }
+inline void CPU::writeIndirectIndexed(uint8_t lo, uint8_t value) {
+    emulator.busWrite(indirectIndexedAddress(lo), value);
+}
 
 // Both pointer bytes come from page zero: the byte after $FF is $00.
 inline uint16_t CPU::indexedIndirectAddress(uint8_t lo) {
