@@ -1,6 +1,7 @@
 #pragma once
 // A whole machine on fakes: no window, no sound card, no real clock, and exits that
 // return so a test can see them.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,19 +75,17 @@ struct ImageLayout {
 };
 
 inline std::vector<uint8_t> makeImage(const ImageLayout& layout) {
-    std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, layout.prgBanks, layout.chrBanks,
-                                  uint8_t(layout.flags6 | (layout.trainer ? 0x04 : 0)), layout.flags7, layout.ramBanks,
-                                  0, 0, 0, 0, 0, 0, 0};
-    if (layout.trainer) image.resize(image.size() + 512, 0xEE);
+    const std::size_t header = 16;
+    const std::size_t trainer = layout.trainer ? 512 : 0;
+    const std::size_t prg = std::size_t(layout.prgBanks) * 16384;
+    std::vector<uint8_t> image(header + trainer + prg + std::size_t(layout.chrBanks) * 8192, 0xEE);
+    const uint8_t bytes[header] = {'N', 'E', 'S', 0x1A, layout.prgBanks, layout.chrBanks,
+                                   uint8_t(layout.flags6 | (layout.trainer ? 0x04 : 0)), layout.flags7, layout.ramBanks};
+    std::copy(std::begin(bytes), std::end(bytes), image.begin());
     // Every PRG byte holds its bank number, every CHR byte $80 + its bank number.
-    for (int bank = 0; bank < layout.prgBanks; ++bank) {
-        std::vector<uint8_t> data(16384, uint8_t(bank));
-        image.insert(image.end(), data.begin(), data.end());
-    }
-    for (int bank = 0; bank < layout.chrBanks; ++bank) {
-        std::vector<uint8_t> data(8192, uint8_t(0x80 | bank));
-        image.insert(image.end(), data.begin(), data.end());
-    }
+    for (std::size_t i = 0; i < prg; ++i) image[header + trainer + i] = uint8_t(i / 16384);
+    for (std::size_t i = 0; header + trainer + prg + i < image.size(); ++i)
+        image[header + trainer + prg + i] = uint8_t(0x80 | (i / 8192));
     return image;
 }
 
