@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/Emulator.h"
+#include "app/Console.h"
+#include "app/HeadlessHost.h"
 #include "app/Host.h"
+#include "app/Machine.h"
 #include "cpu/CPU.h"
-#include "memory/Cartridge.h"
 #include "window/HeadlessWindow.h"
 
 namespace {
@@ -16,21 +17,9 @@ using namespace parvex;
 
 constexpr int framesPerImage = 200;
 
-struct TickClock final : IClock {
-    int64_t ticks = 0;
-    int64_t queryPerformanceFrequency() override { return 1'000'000'000; }
-    int64_t queryPerformanceCounter() override { return ++ticks; }
-};
-
-struct ReturningProcess final : IProcess {
-    int exits = 0;
-    void sleep(uint32_t) override {}
-    void exit(int) override { ++exits; }
-};
-
-struct NoPicture final : IGraphics, IDrawingContext {
-    IDrawingContext& getDC(WindowHandle) override { return *this; }
-    void blit(const BitmapInfo&, const uint32_t*) override {}
+// The messages the machine prints are of no interest here.
+struct QuietConsole final : IConsole {
+    void print(const char*) override {}
 };
 
 uint32_t nextRandom(uint32_t& state) {
@@ -46,20 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TickClock clock;
     ReturningProcess process;
     HeldKeys keys;
-    NoPicture graphics;
+    PictureCatcher graphics;
     SilentAudioStream audio;
+    QuietConsole console;
     HeadlessWindow window;
-    const Host host{clock, process, keys, graphics, audio, nullptr};
+    const Host host{clock, process, keys, graphics, audio, console, nullptr};
 
-    Cartridge cartridge(process);
-    if (cartridge.loadImageData(data, size) != Cartridge::Loaded) return 0;
-
-    window.resize(512, 480);
-    Emulator emulator(window, host);
-    emulator.frameSeconds = 0.0f;
-    emulator.cartridge = &cartridge;
-    emulator.reset();
-    emulator.poweredOn = true;
+    Machine machine(window, host, 0.0f);
+    if (machine.start(data, size) != Cartridge::Loaded) return 0;
+    Emulator& emulator = machine.emulator();
 
     uint32_t random = 0x9E3779B9u ^ uint32_t(size);
     for (std::size_t i = 0; i < size && i < 64; ++i) random = random * 31 + data[i];

@@ -1,13 +1,11 @@
 // Power-on and soft reset of the Emulator.
-#include <cstdio>
-
 #include "app/Emulator.h"
 #include "cpu/CPU.h"
 
 namespace parvex {
 
 void Emulator::reset() {
-    std::fputs("***************************\nSOFT RESET!\n***************************\n", stdout);
+    host.console.print("***************************\nSOFT RESET!\n***************************\n");
     CPU& c = *cpu;
     if (!poweredOn) {
         c.a = c.x = c.y = 0;

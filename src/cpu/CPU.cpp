@@ -117,7 +117,9 @@ void CPU::serveNmi() {
 }
 
 void CPU::stopOnInvalidOpcode() {
-    std::printf("ERROR!!! Invalid opcode value: $%02x\n", opcode);
+    char message[48];
+    std::snprintf(message, sizeof message, "ERROR!!! Invalid opcode value: $%02x\n", opcode);
+    emulator.host.console.print(message);
     emulator.host.process.sleep(9000);
     emulator.host.process.exit(1);
     // Only reached when the exit hook returns (tests, fuzzing).

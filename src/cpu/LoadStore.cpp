@@ -16,7 +16,7 @@ constexpr uint16_t probedAddress = 0x3FFA;
 void CPU::lda() {
     if (opcode == ldaAbsolute) {
         const uint8_t lo = fetchLow();
-        if (uint16_t(fetchHigh() << 8 | lo) == probedAddress) std::fputs("Found", stdout);
+        if (uint16_t(fetchHigh() << 8 | lo) == probedAddress) emulator.host.console.print("Found");
     }
     a = readOperand();
     setZeroNegative(a);

@@ -73,7 +73,7 @@ void CPU::nop() { finish(); }
 // Leaves `pc` on the opcode and charges nothing; `step` lets the rest of its budget
 // pass and the processor stays halted until the next reset.
 void CPU::halt() {
-    std::fputs("CPU HALT!\n", stdout);
+    emulator.host.console.print("CPU HALT!\n");
     halted = true;
 }
 

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Console.h"
+#include "app/Process.h"
 #include "memory/Mapper0.h"
 #include "memory/Mapper1.h"
 #include "memory/Mapper2.h"
-#include "platform/Process.h"
 
 namespace parvex {
 
@@ -25,7 +26,7 @@ constexpr std::size_t largestUsefulImage =
 
 }  // namespace
 
-Cartridge::Cartridge(IProcess& process) : process(process) {}
+Cartridge::Cartridge(IProcess& process, IConsole& console) : process(process), console(console) {}
 
 Cartridge::~Cartridge() = default;
 
@@ -105,7 +106,11 @@ int Cartridge::build() {
         case 1: mapper = std::make_unique<Mapper1>(*this); break;
         case 2: mapper = std::make_unique<Mapper2>(*this); break;
         default:
-            std::printf("Sorry! Unsupported mapper #%u\nExit after 5 sec.", mapperNumber);
+        {
+            char message[64];
+            std::snprintf(message, sizeof message, "Sorry! Unsupported mapper #%u\nExit after 5 sec.", mapperNumber);
+            console.print(message);
+        }
             process.sleep(5000);
             process.exit(1);
             return UnsupportedMapper;

@@ -8,6 +8,7 @@
 
 namespace parvex {
 
+class IConsole;
 class IProcess;
 
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
@@ -21,8 +22,9 @@ public:
     static constexpr uint32_t maxPrgPages = 256;
     static constexpr uint32_t maxChrPages = 1024;
 
-    // `process` serves the wait and exit after an unsupported mapper number.
-    explicit Cartridge(IProcess& process);
+    // `process` serves the wait and exit after an unsupported mapper number, `console`
+    // its message.
+    Cartridge(IProcess& process, IConsole& console);
     ~Cartridge();
     Cartridge(const Cartridge&) = delete;
     Cartridge& operator=(const Cartridge&) = delete;
@@ -68,6 +70,7 @@ public:
 private:
     int build();
     IProcess& process;
+    IConsole& console;
 };
 
 }  // namespace parvex

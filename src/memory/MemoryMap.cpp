@@ -11,7 +11,7 @@
 namespace parvex {
 
 uint8_t Emulator::readUnmapped() {
-    std::fputs("READ MEMORY 8  FOR IO IS NOT IMPLEMENTED!!!!\n", stdout);
+    host.console.print("READ MEMORY 8  FOR IO IS NOT IMPLEMENTED!!!!\n");
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/DrawingContext.h"
+#include "window/DrawingContext.h"
 
 struct SDL_Surface;
 

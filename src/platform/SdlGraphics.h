@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/DrawingContext.h"
+#include "window/DrawingContext.h"
 #include "platform/SdlDrawingContext.h"
 
 namespace parvex {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Clock.h"
+#include "app/Clock.h"
 
 namespace parvex {
 

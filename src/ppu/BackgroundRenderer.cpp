@@ -5,13 +5,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
+#include "ppu/Simd.h"
 
 namespace parvex {
 
@@ -38,7 +35,7 @@ constexpr Neighbours neighboursOf(uint16_t base) {
     return {base, base, base, base};
 }
 
-#if defined(__SSE2__)
+#if PARVEX_SSE2
 // Eight pattern bits, leftmost pixel in the top bit, as eight 16-bit lanes holding
 // $FFFF where the bit is set, leftmost pixel in the lowest lane.
 constexpr auto byteLanes = [] {
@@ -133,7 +130,7 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
     const uint8_t* const tiles = &vram[base + row * 32u];
     const uint8_t* const attributes = &vram[base + attributeTable + (row / 4u) * 8u];
     const unsigned verticalHalf = (row % 4u) / 2u;
-#if defined(__SSE2__)
+#if PARVEX_SSE2
     PaletteLanes lanes[4];
     for (unsigned p = 0; p < 4; ++p)
         for (unsigned v = 1; v < 4; ++v) lanes[p].colour[v - 1] = _mm_set1_epi16(int16_t(colours[p * 4u + v]));
@@ -155,7 +152,7 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
         const unsigned first = column == firstColumn ? firstPixel : 0u;
         uint16_t* const pixels = out + left;
         if (first == 0 && end == 8) {
-#if defined(__SSE2__)
+#if PARVEX_SSE2
             drawEightPixels(pixels, lo, hi, lanes[paletteNumber]);
 #else
             drawFourPixels(pixels, lo >> 4, hi >> 4, palette);

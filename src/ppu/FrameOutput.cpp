@@ -1,12 +1,9 @@
 // Composes the finished frame, doubles it to 512 by 480 and hands it to the window.
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "ppu/ColourTable.h"
 #include "ppu/PPU.h"
+#include "ppu/Simd.h"
 
 namespace parvex {
 
@@ -16,7 +13,7 @@ constexpr std::size_t outputRow = 512;
 constexpr uint8_t lastColourNumber = 63;
 constexpr uint8_t backdropFallback = 15;
 
-#if defined(__SSE2__)
+#if PARVEX_SSE2
 // expandRgb565 on eight colours, as two halves of each 32-bit pixel: green and blue
 // in one 16-bit lane, red in the other.
 inline void expandEight(__m128i colour, __m128i& greenBlue, __m128i& red) {
@@ -29,7 +26,7 @@ inline void expandEight(__m128i colour, __m128i& greenBlue, __m128i& red) {
 // One source line: sprite over background over backdrop, each pixel written twice
 // into both output rows. Both layer lines are left cleared for the next frame.
 void composeLine(uint16_t* sprites, uint16_t* background, uint16_t backdrop, uint32_t* upper, uint32_t* lower) {
-#if defined(__SSE2__)
+#if PARVEX_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i backdropColour = _mm_set1_epi16(int16_t(backdrop));
     for (std::size_t x = 0; x < std::size_t(PPU::width); x += 8) {

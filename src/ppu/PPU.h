@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/DrawingContext.h"
+#include "window/DrawingContext.h"
 
 namespace parvex {
 

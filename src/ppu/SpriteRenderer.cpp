@@ -2,13 +2,10 @@
 // drawn (no limit of eight); lower-numbered sprites are drawn last and win.
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
+#include "ppu/Simd.h"
 
 namespace parvex {
 
@@ -25,7 +22,7 @@ constexpr int spriteCount = 64;
 // top (its Y byte + 1, modulo 256) and above its bottom, in one unsigned comparison.
 uint64_t spritesCovering(const uint8_t* entries, unsigned line, unsigned h) {
     uint64_t covering = 0;
-#if defined(__SSE2__)
+#if PARVEX_SSE2
     // Four entries per step, one in each 32-bit lane; the unsigned comparison is a
     // signed one with both sides' top bits flipped.
     const __m128i yBytes = _mm_set1_epi32(0xFF);

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/DrawingContext.h"
+#include "window/DrawingContext.h"
 
 namespace parvex {
 

@@ -248,13 +248,15 @@ TEST_F(ApuTest, EveryFramePlaysOneBlock) {
 TEST(ApuStream, WithoutAStreamBlocksAreMixedAndDropped) {
     TestMachine m;
     m.audio.available = false;
-    m.emulator = std::make_unique<Emulator>(m.window, m.host);
-    ASSERT_TRUE(m.load(makeImage(ImageLayout{})));
-    APU& apu = *m.emulator->apu;
+    const std::vector<uint8_t> image = makeImage(ImageLayout{});
+    Machine machine(m.window, m.host, 0.0f);
+    ASSERT_EQ(machine.insert(image.data(), image.size()), Cartridge::Loaded);
+    Emulator& emulator = machine.emulator();
+    APU& apu = *emulator.apu;
     EXPECT_FALSE(apu.streamOpened);
-    m.emulator->busWrite(0x4015, 0x01);
-    m.emulator->busWrite(0x4000, 0xBF);
-    m.emulator->busWrite(0x4003, 0x00);
+    emulator.busWrite(0x4015, 0x01);
+    emulator.busWrite(0x4000, 0xBF);
+    emulator.busWrite(0x4003, 0x00);
     apu.runFrame();
     EXPECT_EQ(m.audio.opens, 2);
     EXPECT_EQ(m.audio.blocks, 0);

@@ -10,7 +10,7 @@
 
 #include "TestMachine.h"
 #include "apu/APU.h"
-#include "apu/OpenALStream.h"
+#include "platform/OpenALStream.h"
 
 using namespace parvex;
 using namespace parvex::test;
@@ -124,7 +124,7 @@ TEST(OpenALStream, PlayRestartsTheSourceAfterAnUnderrun) {
 TEST(OpenALStream, AudioUnitStreamsEveryFrame) {
     TestMachine m;
     OpenALStream stream;
-    const Host host{m.clock, m.process, m.keys, m.graphics, stream, nullptr};
+    const Host host{m.clock, m.process, m.keys, m.graphics, stream, m.console, nullptr};
     Emulator emulator(m.window, host);
     APU& apu = *emulator.apu;
     ASSERT_TRUE(apu.streamOpened);

@@ -14,7 +14,7 @@
 #include "TestMachine.h"
 #include "apu/APU.h"
 #include "cpu/CPU.h"
-#include "platform/KeyState.h"
+#include "input/KeyState.h"
 #include "ppu/PPU.h"
 
 using namespace parvex;

@@ -109,9 +109,10 @@ TEST(PpuConstruction, BuffersFollowTheWindowButNeverShrinkBelowTheDoubledPicture
         HeldKeys keys;
         CapturingGraphics graphics;
         RecordingAudio audio;
+        StdoutConsole console;
         HeadlessWindow window;
         window.resize(c.width, c.height);
-        Emulator emulator(window, Host{clock, process, keys, graphics, audio, nullptr});
+        Emulator emulator(window, Host{clock, process, keys, graphics, audio, console, nullptr});
         const PPU& ppu = *emulator.ppu;
         EXPECT_EQ(ppu.outputWidth, c.width);
         EXPECT_EQ(ppu.outputHeight, c.height);

@@ -3,7 +3,6 @@
 // UPDATE_GOLDEN=1 records what the frames show now (run the binary directly, not
 // under a parallel ctest): look at every picture it writes before committing it.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -13,8 +12,9 @@
 #include <sstream>
 
 #include "TestMachine.h"
-#include "platform/PngFile.h"
 #include "ppu/PPU.h"
+#include "ppu/PictureHash.h"
+#include "runner/PngFile.h"
 
 using namespace parvex;
 using namespace parvex::test;
@@ -91,19 +91,12 @@ class RomFrame : public CartridgeRun, public testing::WithParamInterface<RomCase
 long differingPixels(const std::string& path, const std::vector<uint32_t>& picture) {
     int width = 0;
     int height = 0;
-    int channels = 0;
-    unsigned char* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (rgb == nullptr) return -1;
+    std::vector<uint32_t> expected;
+    if (!readPng(path, expected, width, height)) return -1;
+    if (width != pictureWidth || height != pictureHeight) return long(picture.size());
     long differing = 0;
-    if (width != pictureWidth || height != pictureHeight) {
-        differing = long(picture.size());
-    } else {
-        for (std::size_t i = 0; i < picture.size(); ++i) {
-            const uint32_t expected = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-            if (expected != picture[i]) ++differing;
-        }
-    }
-    stbi_image_free(rgb);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        if (expected[i] != picture[i]) ++differing;
     return differing;
 }
 

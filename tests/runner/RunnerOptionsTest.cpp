@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/runner/InputScript.h"
-#include "app/runner/RunnerOptions.h"
-#include "platform/KeyState.h"
+#include "runner/InputScript.h"
+#include "runner/RunnerOptions.h"
+#include "input/KeyState.h"
 
 using namespace parvex;
 

@@ -2,8 +2,6 @@
 // deterministic runs, and a mapper-2 cartridge checked by its frame hash.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include "RunProgram.h"
 #include "TestMachine.h"
+#include "runner/PngFile.h"
 
 using namespace parvex::test;
 
@@ -68,17 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The colour of the screenshot at a picture pixel (x, y of the 256x240 picture).
 class Screenshot {
 public:
-    explicit Screenshot(const std::string& path) { pixels = stbi_load(path.c_str(), &width, &height, &channels, 3); }
-    ~Screenshot() { stbi_image_free(pixels); }
-    bool valid() const { return pixels != nullptr && width == 512 && height == 480; }
-    uint32_t at(int x, int y) const {
-        const unsigned char* p = pixels + (std::size_t(2 * y) * 512 + 2 * x) * 3;
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
+    explicit Screenshot(const std::string& path) { read = parvex::readPng(path, pixels, width, height); }
+    bool valid() const { return read && width == 512 && height == 480; }
+    uint32_t at(int x, int y) const { return pixels[std::size_t(2 * y) * 512 + 2 * x]; }
 
 private:
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0, channels = 0;
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    bool read = false;
 };
 
 constexpr uint32_t white = 0xF8FCF8;  // colour $30

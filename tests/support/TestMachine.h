@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Console.h"
 #include "app/Emulator.h"
 #include "app/Host.h"
+#include "app/Machine.h"
 #include "memory/Cartridge.h"
 #include "window/HeadlessWindow.h"
 
@@ -101,34 +103,19 @@ public:
     HeldKeys keys;
     CapturingGraphics graphics;
     RecordingAudio audio;
+    StdoutConsole console;
     HeadlessWindow window;
-    Host host{clock, process, keys, graphics, audio, nullptr};
-    Cartridge cartridge{process};
-    std::unique_ptr<Emulator> emulator;
+    Host host{clock, process, keys, graphics, audio, console, nullptr};
+    Machine machine{window, host, 0.0f};  // unpaced
+    Emulator* const emulator = &machine.emulator();
+    Cartridge& cartridge = machine.cartridge();
 
-    TestMachine() {
-        window.resize(512, 480);
-        emulator = std::make_unique<Emulator>(window, host);
-        emulator->frameSeconds = 0.0f;  // unpaced
-    }
+    // Loaded and handed to the emulator, not yet powered on.
+    bool load(const std::vector<uint8_t>& image) { return machine.insert(image.data(), image.size()) == Cartridge::Loaded; }
+    bool loadFile(const std::string& path) { return machine.insert(path.c_str()) == Cartridge::Loaded; }
 
-    bool load(const std::vector<uint8_t>& image) {
-        if (cartridge.loadImageData(image.data(), image.size()) != Cartridge::Loaded) return false;
-        emulator->cartridge = &cartridge;
-        return true;
-    }
-
-    bool loadFile(const std::string& path) {
-        if (cartridge.loadImage(path.c_str()) != Cartridge::Loaded) return false;
-        emulator->cartridge = &cartridge;
-        return true;
-    }
-
-    // The entry point's first reset.
-    void powerOn() {
-        emulator->reset();
-        emulator->poweredOn = true;
-    }
+    // The first reset, as every program starts.
+    void powerOn() { machine.powerOn(); }
 
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) emulator->emulateFrame();

@@ -16,7 +16,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 
 #include "WindowTestSupport.h"
 #include "platform/SdlGraphics.h"
-#include "window/RenderWindow.h"
+#include "platform/RenderWindow.h"
 
 namespace parvex::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
-#include "window/RenderWindow.h"
+#include "platform/RenderWindow.h"
 
 namespace parvex::test {
 namespace {

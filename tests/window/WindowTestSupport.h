@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "window/RenderWindow.h"
+#include "platform/RenderWindow.h"
 
 namespace parvex::test {
 

@@ -1,4 +1,4 @@
-#include "app/runner/WavRecorder.h"
+#include "runner/WavRecorder.h"
 
 #include <cstdio>
 

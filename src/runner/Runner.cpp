@@ -1,4 +1,4 @@
-#include "app/runner/Runner.h"
+#include "runner/Runner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,17 +7,20 @@
 #include <memory>
 #include <vector>
 
+#include "app/Console.h"
 #include "app/Emulator.h"
-#include "app/runner/HeadlessHost.h"
-#include "app/runner/InputScript.h"
-#include "app/runner/RunnerOptions.h"
-#include "app/runner/WavRecorder.h"
+#include "app/HeadlessHost.h"
+#include "app/Machine.h"
 #include "cpu/CPU.h"
 #include "cpu/Trace.h"
 #include "input/Joypad.h"
 #include "memory/Cartridge.h"
-#include "platform/PngFile.h"
-#include "platform/Process.h"
+#include "ppu/PictureHash.h"
+#include "runner/ImmediateProcess.h"
+#include "runner/InputScript.h"
+#include "runner/PngFile.h"
+#include "runner/RunnerOptions.h"
+#include "runner/WavRecorder.h"
 #include "window/HeadlessWindow.h"
 
 namespace parvex {
@@ -82,21 +85,17 @@ int runHeadless(const RunnerOptions& options) {
     WavRecorder recorder(options.wavPath.empty() ? 0 : options.frames);
     SilentAudioStream silence;
     IAudioStream& audio = options.wavPath.empty() ? static_cast<IAudioStream&>(silence) : recorder;
+    StdoutConsole console;
     HeadlessWindow window;
-    const Host host{clock, process, port1, graphics, audio, nullptr};
+    const Host host{clock, process, port1, graphics, audio, console, nullptr};
 
-    window.resize(512, 480);
-    Emulator emulator(window, host);
-    emulator.frameSeconds = 0.0f;
+    Machine machine(window, host, 0.0f);
+    Emulator& emulator = machine.emulator();
     emulator.joypad2->keySource = &port2;
-    Cartridge cartridge(process);
-    if (cartridge.loadImage(options.cartridge.c_str()) != Cartridge::Loaded) {
+    if (machine.start(options.cartridge.c_str()) != Cartridge::Loaded) {
         std::fputs("Invalid ROM file! Shutting down...\n", stdout);
         return fail("parvex-run: '%s' is not a cartridge image this emulator can run\n", options.cartridge, 1);
     }
-    emulator.cartridge = &cartridge;
-    emulator.reset();
-    emulator.poweredOn = true;
 
     if (!options.tracePath.empty()) return runTrace(emulator, options);
     if (options.bench) return runBench(emulator, options);

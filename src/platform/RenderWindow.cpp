@@ -1,10 +1,10 @@
-#include "window/RenderWindow.h"
+#include "platform/RenderWindow.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "window/WindowProcedure.h"
+#include "platform/WindowProcedure.h"
 
 namespace parvex {
 

@@ -1,4 +1,4 @@
-#include "platform/Process.h"
+#include "platform/RealProcess.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,11 +13,6 @@ void RealProcess::sleep(uint32_t milliseconds) {
 }
 
 void RealProcess::exit(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
-
-void ImmediateProcess::exit(int status) {
     std::fflush(stdout);
     std::exit(status);
 }

@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/DrawingContext.h"
+#include "app/Clock.h"
+#include "app/Process.h"
+#include "window/DrawingContext.h"
 
 namespace parvex {
 
@@ -15,6 +16,16 @@ public:
 
 private:
     int64_t ticks = 0;
+};
+
+// Waits for nothing and counts the exits it is asked for instead of ending the
+// process: the machine stops and its host carries on.
+class ReturningProcess final : public IProcess {
+public:
+    void sleep(uint32_t) override {}
+    void exit(int) override { ++exits; }
+
+    int exits = 0;
 };
 
 // A drawing context that shows nothing and keeps a copy of the next picture when asked.

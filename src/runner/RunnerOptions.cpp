@@ -1,4 +1,4 @@
-#include "app/runner/RunnerOptions.h"
+#include "runner/RunnerOptions.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "app/runner/InputScript.h"
+#include "runner/InputScript.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
 
-#include "platform/KeyState.h"
+#include "input/KeyState.h"
 
 namespace parvex {
 

@@ -1,6 +1,6 @@
-#include "window/WindowProcedure.h"
+#include "platform/WindowProcedure.h"
 
-#include "window/RenderWindow.h"
+#include "platform/RenderWindow.h"
 
 namespace parvex {
 

@@ -1,14 +1,15 @@
 // The emulator program: a window, sound through OpenAL, both controllers on the keyboard.
 #include <cstdio>
 
-#include "app/EntryPoint.h"
+#include "app/Console.h"
 #include "app/Host.h"
-#include "apu/OpenALStream.h"
-#include "platform/Process.h"
+#include "platform/OpenALStream.h"
+#include "platform/RealProcess.h"
+#include "platform/RenderWindow.h"
 #include "platform/SdlGraphics.h"
 #include "platform/SdlKeyState.h"
 #include "platform/SteadyClock.h"
-#include "window/RenderWindow.h"
+#include "player/EntryPoint.h"
 
 int main(int argc, char** argv) {
     using namespace parvex;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     SdlKeyState keys;
     SdlGraphics graphics;
     OpenALStream audio;
-    const Host host{clock, process, keys, graphics, audio, "Parvex.txt"};
+    StdoutConsole console;
+    const Host host{clock, process, keys, graphics, audio, console, "Parvex.txt"};
     return runEntryPoint(argc, argv, window, host);
 }

@@ -1,4 +1,4 @@
-#include "apu/OpenALStream.h"
+#include "platform/OpenALStream.h"
 
 #include <cstdio>
 

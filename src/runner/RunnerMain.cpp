@@ -2,8 +2,8 @@
 // never waits before exiting.
 #include <cstdio>
 
-#include "app/runner/Runner.h"
-#include "app/runner/RunnerOptions.h"
+#include "runner/Runner.h"
+#include "runner/RunnerOptions.h"
 
 #ifndef PARVEX_VERSION
 #define PARVEX_VERSION "unknown"

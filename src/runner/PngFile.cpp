@@ -1,0 +1,41 @@
+#include "runner/PngFile.h"
+
+// stb_image and stb_image_write are single headers; their implementations are
+// compiled here, private to this file, with the library's own warnings left to it.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <vector>
+
+namespace parvex {
+
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height) {
+    std::vector<uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) {
+        rgb[3 * i] = uint8_t(pixels[i] >> 16);
+        rgb[3 * i + 1] = uint8_t(pixels[i] >> 8);
+        rgb[3 * i + 2] = uint8_t(pixels[i]);
+    }
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {
+    int channels = 0;
+    unsigned char* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (rgb == nullptr) return false;
+    pixels.resize(std::size_t(width) * std::size_t(height));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    stbi_image_free(rgb);
+    return true;
+}
+
+}  // namespace parvex
