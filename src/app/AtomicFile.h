@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace parvex {
+
+// A file written whole or not at all. The bytes go to a new temporary file in the
+// target's directory, every write and the close are checked, and `commit` renames it
+// over the target (through a symbolic link, over the file it names). Until then the
+// previous file is untouched; a failure, or an AtomicFile destroyed without a commit,
+// removes the temporary file. A target that exists and is not a regular file (a
+// device, a pipe) cannot be replaced and is written directly, every write checked.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. False, with `error()` set, when it cannot.
+    bool open();
+    // Appends bytes; false after the first failure.
+    bool write(const void* data, std::size_t size);
+    // Rewrites bytes already written (a header completed at the end).
+    bool writeAt(uint64_t offset, const void* data, std::size_t size);
+    // Flushes, closes and renames over the target; false when any step failed.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void discard();
+
+    bool failed() const { return !error_.empty(); }
+    // The system's reason for the first failure, e.g. "No space left on device".
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+private:
+    bool fail(int errorNumber);
+
+    std::string path_;
+    std::string temporaryPath;
+    std::string renameTarget;
+    int descriptor = -1;
+    bool direct = false;
+    std::string error_;
+};
+
+// Writes `size` bytes to `path` through an AtomicFile; `error` gets the reason on failure.
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error);
+
+}  // namespace parvex
