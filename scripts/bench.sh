@@ -4,10 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/deps.sh
-echo "Building build-release (optimised)"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF > /dev/null
-cmake --build build-release -j"$(nproc)" --target parvex-run demo > /dev/null
+QUIET=1 ./scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF -- parvex-run demo
 
 frames="${1:-2000}"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

@@ -3,14 +3,24 @@
 # status, the frame hash, and checksums of the WAV and of standard output, with and
 # without a button script; plus the first instructions of the nestest trace. Two
 # builds that emulate the same machine print the same lines.
-#   scripts/fingerprints.sh BUILD_DIR [FRAMES]
+#   scripts/fingerprints.sh BUILD_DIR [FRAMES [CARTRIDGE_DIR]]
+# The cartridges: every image the build in CARTRIDGE_DIR assembles (listed in its
+# cartridges.txt; a build with the tests on; default BUILD_DIR), the hostile cases
+# and, when it is there, ../shared/testroms/nestest.nes. Runs go in parallel.
 set -euo pipefail
 build="$1"
 frames="${2:-300}"
+cartridge_dir="${3:-$build}"
 runner="$build/parvex-run"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+nestest="$root/../shared/testroms/nestest.nes"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-root="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [ ! -x "$runner" ]; then
+    echo "fingerprints.sh: no runner at $runner" >&2
+    exit 2
+fi
 
 cat > "$work/buttons.txt" <<'SCRIPT'
 0 -
@@ -23,28 +33,52 @@ cat > "$work/buttons.txt" <<'SCRIPT'
 210 2:a
 SCRIPT
 
-mapfile -t cartridges < <(find "$build/roms" "$build/tests" -name '*.nes' | sort)
+if [ -f "$cartridge_dir/cartridges.txt" ]; then
+    mapfile -t cartridges < <(sort "$cartridge_dir/cartridges.txt")
+else  # a build from before the list was written
+    mapfile -t cartridges < <(find "$cartridge_dir/roms" "$cartridge_dir/tests" -name '*.nes' 2> /dev/null | sort)
+fi
+if [ ${#cartridges[@]} -eq 0 ]; then
+    echo "fingerprints.sh: no assembled cartridges under $cartridge_dir" >&2
+    exit 2
+fi
 cartridges+=("$root"/tests/robustness/cases/*.nes)
-[ -f "$root/../shared/testroms/nestest.nes" ] && cartridges+=("$root/../shared/testroms/nestest.nes")
+[ -f "$nestest" ] && cartridges+=("$nestest")
 
-for cartridge in "${cartridges[@]}"; do
-    name="${cartridge#"$build"/}"
+# fingerprint INDEX CARTRIDGE: its two lines into $work/INDEX.
+fingerprint() {
+    local index="$1" cartridge="$2" name script status hash wav out
+    local dir="$work/run$index"
+    mkdir "$dir"
+    name="${cartridge#"$cartridge_dir"/}"
     name="${name#"$root"/}"
     for script in none buttons; do
-        input=()
+        local input=()
         [ "$script" = buttons ] && input=(--input "$work/buttons.txt")
         status=0
-        "$runner" --frames "$frames" --hash --wav "$work/out.wav" "${input[@]}" "$cartridge" \
-            > "$work/stdout" 2> "$work/stderr" || status=$?
-        hash="$(grep -o 'frame-hash [0-9a-f]*' "$work/stdout" || echo 'frame-hash none')"
-        wav="$( [ -f "$work/out.wav" ] && md5sum < "$work/out.wav" | cut -c1-12 || echo none)"
-        out="$(md5sum < "$work/stdout" | cut -c1-12)"
+        "$runner" --frames "$frames" --hash --wav "$dir/out.wav" "${input[@]}" "$cartridge" \
+            > "$dir/stdout" 2> "$dir/stderr" || status=$?
+        hash="$(grep -o 'frame-hash [0-9a-f]*' "$dir/stdout" || echo 'frame-hash none')"
+        wav="$( [ -f "$dir/out.wav" ] && md5sum < "$dir/out.wav" | cut -c1-12 || echo none)"
+        out="$(md5sum < "$dir/stdout" | cut -c1-12)"
         echo "$name $script status=$status $hash wav=$wav stdout=$out"
-        rm -f "$work/out.wav"
+        rm -f "$dir/out.wav"
+    done > "$work/$index"
+}
+
+jobs="$(nproc)"
+for index in "${!cartridges[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n
     done
+    fingerprint "$index" "${cartridges[$index]}" &
 done
-if [ -f "$root/../shared/testroms/nestest.nes" ]; then
-    "$runner" --trace "$work/trace.txt" --start-pc C000 --status 24 --instructions 5003 \
-        "$root/../shared/testroms/nestest.nes" > /dev/null
+wait
+for index in "${!cartridges[@]}"; do
+    cat "$work/$index"
+done
+
+if [ -f "$nestest" ]; then
+    "$runner" --trace "$work/trace.txt" --start-pc C000 --status 24 --instructions 5003 "$nestest" > /dev/null
     echo "nestest trace=$(md5sum < "$work/trace.txt" | cut -c1-12)"
 fi

@@ -4,8 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/deps.sh
-echo "Building build-release (optimised)"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF > /dev/null
-cmake --build build-release -j"$(nproc)" --target parvex-run demo > /dev/null
+QUIET=1 ./scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF -- parvex-run demo
 bash tests/robustness/memory_flat.sh build-release/parvex-run build-release/roms/demo.nes 1000 "${1:-100000}"

@@ -3,10 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/deps.sh
-echo "Building build-asan (AddressSanitizer + UBSan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPARVEX_SANITIZE=ON > /dev/null
-cmake --build build-asan -j"$(nproc)"
+./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPARVEX_SANITIZE=ON
 
 echo "Running the test suite"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"

@@ -13,12 +13,37 @@ unset ALSOFT_CONF
 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=no-such-backend ASAN_OPTIONS=detect_leaks=0 \
     "$binary" "$rom" > "$work/stdout" 2> "$work/stderr" &
 pid=$!
-sleep 2
-if ! kill "$pid" 2> /dev/null; then
-    echo "FAIL: the program ended without a sound device:"
+trap 'kill "$pid" 2> /dev/null || true' EXIT
+
+running() { kill -0 "$pid" 2> /dev/null; }
+fail() {
+    echo "FAIL: $*"
     cat "$work/stdout" "$work/stderr"
     exit 1
-fi
+}
+
+# The sound device is opened as the machine is built, before its power-on reset: the
+# reset banner after the message shows the program went on without sound. Start-up
+# under the sanitizers on a busy machine can take a while, hence the long deadline.
+started() {
+    awk '/^Error initializing sound device context!$/ { message = 1 }
+         message && /^SOFT RESET!$/ { found = 1 }
+         END { exit !found }' "$work/stdout"
+}
+for attempt in $(seq 300); do
+    started && break
+    running || fail "the program ended without a sound device:"
+    sleep 0.1
+done
+started || fail "no sound device message followed by the reset banner within 30 s:"
+
+# Then it keeps running frame after frame (a second of them at 60 per second),
+# without a second message.
+for attempt in $(seq 10); do
+    running || fail "the program ended after the sound device message:"
+    sleep 0.1
+done
+kill "$pid"
 wait "$pid" || true
 count=$(grep -c -x "Error initializing sound device context!" "$work/stdout" || true)
 if [ "$count" != 1 ]; then

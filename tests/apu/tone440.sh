@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the real program on the demo's 440 Hz mode for about two seconds with OpenAL
+# Runs the real program on the demo's 440 Hz mode for two seconds of sound with OpenAL
 # Soft writing its output to a WAV file, then checks the pitch of what was played.
 # Usage: tone440.sh <parvex binary> <demo_tone.nes> <work directory>
 set -euo pipefail
@@ -25,13 +25,33 @@ cd "$work"
 unset ALSOFT_DRIVERS
 SDL_VIDEODRIVER=dummy ALSOFT_CONF=$conf ASAN_OPTIONS=detect_leaks=0 "$binary" "$rom" > "$work/tone440.log" 2>&1 &
 pid=$!
-sleep 2.5
+trap 'kill "$pid" 2> /dev/null || true' EXIT
+
+# OpenAL Soft's writer plays in real time: two seconds of mono 16-bit samples after
+# the 44-byte header hold the leading silence and plenty of the tone. Start-up under
+# the sanitizers on a busy machine can take a while, hence the long deadline.
+wanted=$((44 + 2 * 44100 * 2))
+for attempt in $(seq 300); do
+    [ "$(stat -c %s "$wav" 2> /dev/null || echo 0)" -ge "$wanted" ] && break
+    if ! kill -0 "$pid" 2> /dev/null; then
+        echo "the program ended early:"
+        cat "$work/tone440.log"
+        exit 1
+    fi
+    sleep 0.1
+done
 if ! kill "$pid" 2> /dev/null; then
     echo "the program ended early:"
     cat "$work/tone440.log"
     exit 1
 fi
 wait "$pid" || true
+size=$(stat -c %s "$wav" 2> /dev/null || echo 0)
+if [ "$size" -lt "$wanted" ]; then
+    echo "only $size bytes of WAV after 30 s, expected $wanted:"
+    cat "$work/tone440.log"
+    exit 1
+fi
 
 # The header sizes stay unset when the writer is killed: walk the chunks and take
 # every byte after the data chunk's header.

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "TestMachine.h"
 #include "cpu/CPU.h"
@@ -67,15 +71,23 @@ std::vector<std::string> readLines(std::FILE* file) {
 }  // namespace
 
 TEST(Nestest, MatchesTheGoldenLogAndPasses) {
-    std::FILE* logFile = std::fopen(sharedFile("testroms/nestest.log").c_str(), "r");
-    ASSERT_NE(logFile, nullptr);
+    // Outside test material: it sits beside the repository, never in it.
+    const std::string logPath = sharedFile("testroms/nestest.log");
+    const std::string imagePath = sharedFile("testroms/nestest.nes");
+    for (const std::string& path : {logPath, imagePath})
+        if (access(path.c_str(), R_OK) != 0)
+            GTEST_SKIP() << "cannot read " << path << " (" << std::strerror(errno)
+                         << "): the public nestest cartridge and its log are expected in shared/testroms beside the repository";
+
+    std::FILE* logFile = std::fopen(logPath.c_str(), "r");
+    ASSERT_NE(logFile, nullptr) << logPath << ": " << std::strerror(errno);
     std::vector<std::string> log = readLines(logFile);
     std::fclose(logFile);
     ASSERT_GE(log.size(), comparedLines);
     log.resize(comparedLines);
 
     TestMachine machine;
-    ASSERT_TRUE(machine.loadFile(sharedFile("testroms/nestest.nes")));
+    ASSERT_TRUE(machine.loadFile(imagePath));
     machine.powerOn();
     // The cartridge writes its result bytes $02 and $03 only when a test fails, so
     // internal RAM starts cleared, as the log assumes.

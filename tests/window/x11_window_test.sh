@@ -56,6 +56,17 @@ eventually() {
     return 1
 }
 
+# Checks that something does not happen: the check holds every 0.1 s for SECONDS.
+throughout() {
+    local seconds=$1 attempt
+    shift
+    for attempt in $(seq $((seconds * 10))); do
+        "$@" || return 1
+        sleep 0.1
+    done
+}
+
+
 running() { kill -0 "$pid" 2>/dev/null; }
 
 find_window() {
@@ -125,14 +136,12 @@ if [ "$mode" = window ]; then
         press F1
         eventually has_resets "$expected" || fail "after $((expected - 1)) F1 presses: $(resets) reset banners, expected $expected"
     done
-    sleep 0.5
-    has_resets 3 || fail "a held F1 reset more than once: $(resets) reset banners"
+    throughout 1 has_resets 3 || fail "a held F1 reset more than once: $(resets) reset banners"
 
     "$close_request" "$wid" || fail "could not ask the window to close"
     gone() { ! xwininfo -id "$wid" >/dev/null 2>&1; }
     eventually gone || fail "the window is still there after the close request"
-    sleep 2
-    running || fail "closing the window ended the program"
+    throughout 2 running || fail "closing the window ended the program"
     # Ended from outside, it ends (a quit event would only have closed the window).
     kill -TERM "$pid"
     ended() { ! running; }
@@ -164,15 +173,29 @@ fi
 # but for the few pixels of the animated sprites over them.
 [ "$mode" = picture ] || fail "unknown mode $mode"
 runner=$5
-sleep 2
-import -window "$wid" "$work/window.png" 2>/dev/null
 "$runner" --frames 180 --screenshot "$work/runner.png" "$rom" >/dev/null ||
     fail "parvex-run could not make its screenshot"
-/usr/bin/convert "$work/window.png" -crop 512x170+0+16 +repage "$work/window-title.png"
 /usr/bin/convert "$work/runner.png" -crop 512x170+0+16 +repage "$work/runner-title.png"
-differing=$(compare -metric AE "$work/window-title.png" "$work/runner-title.png" null: 2>&1 || true)
-differing=${differing%% *}
 total=$((512 * 170))
-[ "$differing" -lt $((total / 20)) ] ||
-    fail "$differing of the $total pixels of the title rows differ between the window and parvex-run"
+# Pixels of the title rows that differ between the window and the runner's picture.
+title_difference() {
+    import -window "$wid" "$work/window.png" 2>/dev/null || { echo "$total"; return; }
+    /usr/bin/convert "$work/window.png" -crop 512x170+0+16 +repage "$work/window-title.png"
+    local differing
+    differing=$(compare -metric AE "$work/window-title.png" "$work/runner-title.png" null: 2>&1 || true)
+    echo "${differing%% *}"
+}
+shows_title() {
+    differing=$(title_difference)
+    [ "$differing" -lt $((total / 20)) ]
+}
+# The demo draws its title within its first frames; each look takes a while, and
+# the sanitizers on a busy machine slow the program, hence a deadline of its own.
+deadline=$((SECONDS + 30))
+until shows_title; do
+    [ "$SECONDS" -lt "$deadline" ] ||
+        fail "$differing of the $total pixels of the title rows differ between the window and parvex-run"
+    running || fail "the program ended"
+    sleep 0.2
+done
 echo "PASS: the window shows the demo's title picture ($differing of $total title pixels differ, animated sprites)"
