@@ -66,8 +66,10 @@ std::string findPathConflict(const RunnerOptions& options) {
         for (std::size_t j = 0; j < i; ++j) {
             if (!files[i].output && !files[j].output) continue;
             if (!identities[i].sameFile(identities[j])) continue;
-            return files[i].label + " '" + files[i].path + "' names the same file as " + files[j].label + " '" +
-                   files[j].path + "'";
+            const NamedFile& output = files[i].output ? files[i] : files[j];
+            const NamedFile& other = files[i].output ? files[j] : files[i];
+            return output.label + " '" + output.path + "' names the same file as " + other.label + " '" + other.path +
+                   "'";
         }
     }
     return "";
