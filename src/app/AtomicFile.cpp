@@ -19,11 +19,12 @@ AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open() {
     struct stat target {};
-    if (::stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    const bool exists = ::stat(path_.c_str(), &target) == 0;
+    if (exists && !S_ISREG(target.st_mode)) {
         // A device, pipe or terminal cannot be replaced by a rename (and must not be:
         // /dev/null stays a device). Such a target is written directly, still checked.
         direct = true;
-        descriptor = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        descriptor = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         return descriptor >= 0 || fail(errno);
     }
     // Through a symbolic link the file it names is replaced, not the link.
@@ -34,23 +35,25 @@ bool AtomicFile::open() {
         if (::realpath(path_.c_str(), resolved) == nullptr) return fail(errno);
         finalPath = resolved;
     }
-    // mkstemp creates the file exclusively with mode 0600; the usual mode is given
-    // back below, so the renamed file looks like any other the user writes.
+    // mkstemp creates the file exclusively with mode 0600; the replaced file's mode, or
+    // the usual one, is given back below.
     std::vector<char> name(finalPath.begin(), finalPath.end());
     const char suffix[] = ".tmp-XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);
-    descriptor = ::mkstemp(name.data());
+    descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor < 0) return fail(errno);
     temporaryPath = name.data();
     renameTarget = finalPath;
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(descriptor, 0666 & ~mask) != 0) return fail(errno);
+    const mode_t mode = exists ? target.st_mode & 0777 : 0666 & ~mask;
+    if (::fchmod(descriptor, mode) != 0) return fail(errno);
     return true;
 }
 
 bool AtomicFile::write(const void* data, std::size_t size) {
-    if (descriptor < 0 || failed()) return false;
+    if (failed()) return false;
+    if (descriptor < 0) return fail(EBADF);
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = ::write(descriptor, bytes, size);
@@ -65,7 +68,8 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 }
 
 bool AtomicFile::writeAt(uint64_t offset, const void* data, std::size_t size) {
-    if (descriptor < 0 || failed()) return false;
+    if (failed()) return false;
+    if (descriptor < 0) return fail(EBADF);
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = ::pwrite(descriptor, bytes, size, off_t(offset));
@@ -80,11 +84,10 @@ bool AtomicFile::writeAt(uint64_t offset, const void* data, std::size_t size) {
     return true;
 }
 
-bool AtomicFile::commit() {
-    if (descriptor < 0 || failed()) {
-        discard();
-        return false;
-    }
+bool AtomicFile::finish() {
+    if (failed()) return false;
+    if (finished) return true;
+    if (descriptor < 0) return fail(EBADF);
     const int closing = descriptor;
     descriptor = -1;
     if (!direct && ::fsync(closing) != 0) {
@@ -93,7 +96,14 @@ bool AtomicFile::commit() {
         return fail(error);
     }
     if (::close(closing) != 0) return fail(errno);
+    finished = true;
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (!finish()) return false;
     if (direct) return true;
+    if (temporaryPath.empty()) return fail(EBADF);
     if (::rename(temporaryPath.c_str(), renameTarget.c_str()) != 0) return fail(errno);
     temporaryPath.clear();
     return true;

@@ -9,8 +9,10 @@ namespace parvex {
 // target's directory, every write and the close are checked, and `commit` renames it
 // over the target (through a symbolic link, over the file it names). Until then the
 // previous file is untouched; a failure, or an AtomicFile destroyed without a commit,
-// removes the temporary file. A target that exists and is not a regular file (a
-// device, a pipe) cannot be replaced and is written directly, every write checked.
+// removes the temporary file. A file that is replaced keeps its permissions; a new one
+// gets 0666 less the umask. A target that exists and is not a regular file (a device,
+// a pipe) cannot be replaced, and must not be: it is written directly, every write
+// checked.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -24,7 +26,10 @@ public:
     bool write(const void* data, std::size_t size);
     // Rewrites bytes already written (a header completed at the end).
     bool writeAt(uint64_t offset, const void* data, std::size_t size);
-    // Flushes, closes and renames over the target; false when any step failed.
+    // Flushes and closes, every step checked; the target is not touched yet. A run with
+    // several files finishes them all before it commits any.
+    bool finish();
+    // Finishes if need be and renames over the target; false when any step failed.
     bool commit();
     // Drops the temporary file; the target stays as it was.
     void discard();
@@ -42,6 +47,7 @@ private:
     std::string renameTarget;
     int descriptor = -1;
     bool direct = false;
+    bool finished = false;
     std::string error_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/Emulator.h"
 #include "cpu/Addressing.h"
+#include "cpu/TraceFile.h"
 
 namespace parvex {
 
@@ -58,7 +59,7 @@ inline void CPU::runHandler(Handler handler) {
 CPU::CPU(Emulator& emulator) : emulator(emulator) {
     std::copy(std::begin(dispatchGrid), std::end(dispatchGrid), std::begin(handlers));
     // The trace file is only ever created empty; a failure to open it changes nothing.
-    if (emulator.host.traceFilePath != nullptr) traceFile = std::fopen(emulator.host.traceFilePath, "w");
+    traceFile = openTraceFile(emulator.host.traceFilePath);
 }
 
 CPU::~CPU() {

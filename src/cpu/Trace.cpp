@@ -48,18 +48,30 @@ void formatTraceLine(Emulator& emulator, char (&line)[traceLineCapacity]) {
                   cpu.x, cpu.y, cpu.packStatus(), cpu.sp, cpu.totalCycles);
 }
 
-bool writeTrace(Emulator& emulator, std::FILE* out, uint64_t instructions) {
+bool writeTrace(Emulator& emulator, TraceSink& out, uint64_t instructions) {
     CPU& cpu = *emulator.cpu;
-    char line[traceLineCapacity];
+    char line[traceLineCapacity + 1];
     for (uint64_t i = 0; i < instructions && !cpu.halted && !cpu.stopped; ++i) {
         swallowStall(emulator);
-        formatTraceLine(emulator, line);
-        std::fputs(line, out);
-        std::fputc('\n', out);
+        char text[traceLineCapacity];
+        formatTraceLine(emulator, text);
+        const int length = std::snprintf(line, sizeof line, "%s\n", text);
+        if (!out.write(line, std::size_t(length))) break;
         // Every instruction takes at least one cycle except the halt, which ends the loop.
         cpu.step(1.0f);
     }
     return !cpu.stopped;
+}
+
+bool writeTrace(Emulator& emulator, std::FILE* out, uint64_t instructions) {
+    struct StreamSink final : TraceSink {
+        std::FILE* stream;
+        explicit StreamSink(std::FILE* stream) : stream(stream) {}
+        bool write(const char* text, std::size_t size) override {
+            return std::fwrite(text, 1, size, stream) == size;
+        }
+    } sink(out);
+    return writeTrace(emulator, sink, instructions);
 }
 
 }  // namespace parvex

@@ -19,11 +19,21 @@ inline constexpr std::size_t traceLineCapacity = 64;
 // bytes in $2000-$401F are shown as "??": reading them would touch registers.
 void formatTraceLine(Emulator& emulator, char (&line)[traceLineCapacity]);
 
+// Where the lines go. `write` gets each line with its line feed and returns false once
+// the output has failed, which ends the trace.
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual bool write(const char* text, std::size_t size) = 0;
+};
+
 // Writes the line, then runs that one instruction (after swallowing any pending
 // stall), for up to `instructions` instructions. A pending NMI is served together
 // with the instruction that follows it, as `step` does, so that line shows the state
-// before the interrupt. Stops early once the processor has halted. Returns false
-// when an invalid opcode has stopped the processor.
+// before the interrupt. Stops early once the processor has halted or the sink has
+// failed. Returns false when an invalid opcode has stopped the processor.
+bool writeTrace(Emulator& emulator, TraceSink& out, uint64_t instructions);
+// The same into a stdio stream.
 bool writeTrace(Emulator& emulator, std::FILE* out, uint64_t instructions);
 
 }  // namespace parvex

@@ -1,5 +1,6 @@
 #include "memory/Cartridge.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -31,19 +32,28 @@ Cartridge::Cartridge(IProcess& process, IConsole& console) : process(process), c
 Cartridge::~Cartridge() = default;
 
 int Cartridge::loadImage(const char* path) {
+    openError = 0;
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return Refused;
+    if (file == nullptr) {
+        openError = errno;
+        return Refused;
+    }
     std::vector<uint8_t> bytes(largestUsefulImage);
     std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
     bool failed = std::ferror(file) != 0;
+    const int readError = errno;
     std::fclose(file);
-    if (failed) return Refused;
+    if (failed) {
+        openError = readError;
+        return Refused;
+    }
     bytes.resize(size);
     image = std::move(bytes);
     return build();
 }
 
 int Cartridge::loadImageData(const uint8_t* data, std::size_t size) {
+    openError = 0;
     if (size > largestUsefulImage) size = largestUsefulImage;
     image.assign(data, data + size);
     return build();

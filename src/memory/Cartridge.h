@@ -36,6 +36,9 @@ public:
     int loadImage(const char* path);
     // The same for an image already in memory.
     int loadImageData(const uint8_t* data, std::size_t size);
+    // The system's error number when loadImage could not open or read its file (a
+    // missing file, a directory, no permission); 0 otherwise.
+    int openError = 0;
 
     // For $8000-$FFFF, (address - $8000) >> 12 is address bits 12-14: one operation less
     // on the path of every opcode and operand fetch.

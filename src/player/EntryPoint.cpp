@@ -1,7 +1,9 @@
 #include "player/EntryPoint.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/Machine.h"
 #include "window/IRenderWindow.h"
@@ -10,8 +12,10 @@ namespace parvex {
 
 namespace {
 
-int fail(const Host& host, const char* message, uint32_t waitMs) {
+// The program's own message on standard output; `reason`, when given, on standard error.
+int fail(const Host& host, const char* message, uint32_t waitMs, const std::string& reason = "") {
     std::fputs(message, stdout);
+    if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
     host.process.sleep(waitMs);
     host.process.exit(1);
     return 1;
@@ -29,7 +33,11 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
 
     const int loaded = machine->start(argv[1]);
     if (loaded == Cartridge::UnsupportedMapper) return 1;
-    if (loaded != Cartridge::Loaded) return fail(host, "Invalid ROM file! Shutting down...\n", 3000);
+    if (loaded != Cartridge::Loaded) {
+        const int error = machine->cartridge().openError;
+        return fail(host, "Invalid ROM file! Shutting down...\n", 3000,
+                    error != 0 ? std::string(argv[1]) + ": " + std::strerror(error) : "");
+    }
 
     Emulator& emulator = machine->emulator();
     for (;;) {

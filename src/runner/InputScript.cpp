@@ -1,8 +1,13 @@
 #include "runner/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "input/KeyState.h"
@@ -43,14 +48,42 @@ bool parseButtons(const std::string& text, uint8_t& held, std::string& bad) {
 }  // namespace
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read input script '" + path + "'";
+    // O_NONBLOCK: a pipe named as the script is refused below instead of waiting for a writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        error = "cannot read input script '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path, error);
+    std::string text;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        error = "cannot read input script '" + path + "': " + std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        error = "input script '" + path + "' is not a regular file";
+    } else if (uint64_t(status.st_size) > largestScript) {
+        error = "input script '" + path + "' is larger than " + std::to_string(largestScript >> 20) + " MiB";
+    } else {
+        // The size may change while it is read: the read stays bounded all the same.
+        const std::size_t bound = largestScript + 1;
+        text.resize(std::size_t(status.st_size) + 1);
+        std::size_t size = 0;
+        while (size < bound) {
+            if (size == text.size()) text.resize(std::min(2 * size, bound));
+            const ssize_t got = ::read(descriptor, text.data() + size, text.size() - size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                error = "cannot read input script '" + path + "': " + std::strerror(errno);
+                break;
+            }
+            if (got == 0) break;
+            size += std::size_t(got);
+        }
+        if (error.empty() && size > largestScript)
+            error = "input script '" + path + "' is larger than " + std::to_string(largestScript >> 20) + " MiB";
+        text.resize(size);
+    }
+    ::close(descriptor);
+    return error.empty() && parse(text, path, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {

@@ -17,7 +17,11 @@ public:
         uint8_t buttons;
     };
 
-    // Reads the script; on failure returns false with a one-line reason.
+    // The largest script read: a regular file of at most this many bytes.
+    static constexpr uint64_t largestScript = 16u << 20;
+
+    // Reads the script, a regular file up to largestScript bytes; on failure returns
+    // false with a one-line reason.
     bool load(const std::string& path, std::string& error);
     bool parse(const std::string& text, const std::string& name, std::string& error);
 

@@ -15,16 +15,31 @@
 
 #include <vector>
 
+#include "app/AtomicFile.h"
+
 namespace parvex {
 
-bool writePng(const std::string& path, const uint32_t* pixels, int width, int height) {
+std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height) {
     std::vector<uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
     for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) {
         rgb[3 * i] = uint8_t(pixels[i] >> 16);
         rgb[3 * i + 1] = uint8_t(pixels[i] >> 8);
         rgb[3 * i + 2] = uint8_t(pixels[i]);
     }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    std::vector<uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        auto& out = *static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0) png.clear();
+    return png;
+}
+
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height) {
+    const std::vector<uint8_t> png = encodePng(pixels, width, height);
+    std::string error;
+    return !png.empty() && writeFileAtomically(path, png.data(), png.size(), error);
 }
 
 bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -5,7 +5,11 @@
 
 namespace parvex {
 
-// Writes 0x00RRGGBB pixels, top-down rows, as an RGB PNG. False when it cannot.
+// 0x00RRGGBB pixels, top-down rows, as the bytes of an RGB PNG; empty when they
+// cannot be encoded.
+std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height);
+
+// Writes them as a PNG file, whole or not at all. False when it cannot.
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height);
 
 // Reads a PNG into 0x00RRGGBB pixels, top-down rows. False when it cannot.

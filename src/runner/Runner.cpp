@@ -4,10 +4,11 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <optional>
 #include <vector>
 
-#include "app/Console.h"
+#include "app/AtomicFile.h"
 #include "app/Emulator.h"
 #include "app/HeadlessHost.h"
 #include "app/Machine.h"
@@ -16,11 +17,15 @@
 #include "input/Joypad.h"
 #include "memory/Cartridge.h"
 #include "ppu/PictureHash.h"
-#include "runner/ImmediateProcess.h"
+#include "runner/DeferredExitProcess.h"
 #include "runner/InputScript.h"
+#include "runner/OutputBuffer.h"
+#include "runner/OutputFiles.h"
+#include "runner/PathConflicts.h"
 #include "runner/PngFile.h"
+#include "runner/RunnerConsole.h"
 #include "runner/RunnerOptions.h"
-#include "runner/WavRecorder.h"
+#include "runner/WavWriter.h"
 #include "window/HeadlessWindow.h"
 
 namespace parvex {
@@ -31,31 +36,63 @@ constexpr uint64_t benchWarmUpFrames = 120;
 constexpr int benchBatches = 5;
 constexpr uint64_t benchDefaultFrames = 1000;
 
-int fail(const char* format, const std::string& subject, int status) {
+int fail(const std::string& reason, int status) {
     std::fflush(stdout);
-    std::fprintf(stderr, format, subject.c_str());
+    std::fprintf(stderr, "parvex-run: %s\n", reason.c_str());
     return status;
 }
 
-int runTrace(Emulator& emulator, const RunnerOptions& options) {
+int cannotWrite(const AtomicFile& file) { return fail("cannot write '" + file.path() + "': " + file.error(), 1); }
+
+// What one run uses: the host services, the machine and the output files.
+struct Run {
+    const RunnerOptions& options;
+    TickClock clock;
+    DeferredExitProcess process;
+    HeldKeys port1;
+    HeldKeys port2;
+    PictureCatcher graphics;
+    RunnerConsole console;
+    HeadlessWindow window;
+    OutputFiles outputs;
+    AtomicFile* screenshotFile = outputs.add(options.screenshotPath);
+    AtomicFile* wavFile = outputs.add(options.wavPath);
+    AtomicFile* traceFile = outputs.add(options.tracePath);
+    SilentAudioStream silence;
+    std::optional<WavWriter> wav;
+
+    explicit Run(const RunnerOptions& options) : options(options) {
+        if (wavFile != nullptr) wav.emplace(*wavFile);
+    }
+    IAudioStream& audio() { return wav ? static_cast<IAudioStream&>(*wav) : silence; }
+};
+
+int runTrace(Run& run, Emulator& emulator) {
+    const RunnerOptions& options = run.options;
     if (options.startPcGiven) emulator.cpu->pc = options.startPc;
     if (options.statusGiven) emulator.cpu->unpackStatus(options.status);
-    std::FILE* out = std::fopen(options.tracePath.c_str(), "w");
-    if (out == nullptr) return fail("parvex-run: cannot write trace '%s'\n", options.tracePath, 1);
+    OutputBuffer out(*run.traceFile);
     const bool ran = writeTrace(emulator, out, options.instructions);
-    const bool written = std::fclose(out) == 0;
-    if (!written) return fail("parvex-run: cannot write trace '%s'\n", options.tracePath, 1);
+    out.flush();
+    if (run.traceFile->failed()) return cannotWrite(*run.traceFile);
     return ran ? 0 : 1;
 }
 
-int runBench(Emulator& emulator, const RunnerOptions& options) {
+int runBench(Run& run, Emulator& emulator) {
     using Clock = std::chrono::steady_clock;
+    const RunnerOptions& options = run.options;
     const uint64_t frames = options.framesGiven ? options.frames : benchDefaultFrames;
-    for (uint64_t i = 0; i < benchWarmUpFrames; ++i) emulator.emulateFrame();
+    for (uint64_t i = 0; i < benchWarmUpFrames; ++i) {
+        emulator.emulateFrame();
+        if (run.process.exitRequested()) return run.process.status();
+    }
     std::vector<double> secondsPerFrame;
     for (int batch = 0; batch < benchBatches; ++batch) {
         const auto start = Clock::now();
-        for (uint64_t i = 0; i < frames; ++i) emulator.emulateFrame();
+        for (uint64_t i = 0; i < frames; ++i) {
+            emulator.emulateFrame();
+            if (run.process.exitRequested()) return run.process.status();
+        }
         const std::chrono::duration<double> took = Clock::now() - start;
         secondsPerFrame.push_back(took.count() / double(frames));
     }
@@ -69,51 +106,82 @@ int runBench(Emulator& emulator, const RunnerOptions& options) {
     return 0;
 }
 
+int runFrames(Run& run, Emulator& emulator, InputScript& script) {
+    const RunnerOptions& options = run.options;
+    if (run.wav && !run.wav->begin(options.frames * uint64_t(APU::samplesPerFrame))) return cannotWrite(*run.wavFile);
+    for (uint64_t frame = 0; frame < options.frames; ++frame) {
+        script.apply(frame, run.port1, run.port2);
+        run.graphics.catchNext = frame + 1 == options.frames;
+        emulator.emulateFrame();
+        if (run.process.exitRequested()) return run.process.status();
+        // A full disk ends the recording at once rather than after the last frame.
+        if (run.wavFile != nullptr && run.wavFile->failed()) return cannotWrite(*run.wavFile);
+    }
+
+    if (run.screenshotFile != nullptr) {
+        const PictureCatcher& picture = run.graphics;
+        const std::vector<uint8_t> png = encodePng(picture.picture.data(), picture.width, picture.height);
+        if (png.empty()) return fail("cannot encode the screenshot for '" + options.screenshotPath + "'", 1);
+        if (!run.screenshotFile->write(png.data(), png.size())) return cannotWrite(*run.screenshotFile);
+    }
+    if (run.wav && !run.wav->finish()) {
+        if (run.wav->tooLong())
+            return fail("cannot write '" + options.wavPath + "': the recording passes the 4 GiB a WAV file holds", 1);
+        return cannotWrite(*run.wavFile);
+    }
+    if (options.hash) {
+        const PictureCatcher& picture = run.graphics;
+        std::printf("frame-hash %016" PRIx64 "\n", pictureHash(picture.picture.data(), picture.picture.size()));
+    }
+    return 0;
+}
+
+// Loads the cartridge and runs what the options ask; the outputs are still to be committed.
+int runMachine(Run& run, InputScript& script) {
+    const RunnerOptions& options = run.options;
+    const Host host{run.clock, run.process, run.port1, run.graphics, run.audio(), run.console, nullptr};
+    Machine machine(run.window, host, 0.0f);
+    Emulator& emulator = machine.emulator();
+    emulator.joypad2->keySource = &run.port2;
+
+    // The start-up's messages wait until it is known whether the cartridge runs: an
+    // unsupported mapper gets the runner's own message, which promises no wait.
+    run.console.hold();
+    const int loaded = machine.start(options.cartridge.c_str());
+    if (loaded == Cartridge::UnsupportedMapper) {
+        run.console.dropHeld();
+        std::printf("Sorry! Unsupported mapper #%u\n", machine.cartridge().mapperNumber);
+        return 1;
+    }
+    run.console.release();
+    if (loaded != Cartridge::Loaded) {
+        std::fputs("Invalid ROM file! Shutting down...\n", stdout);
+        const int error = machine.cartridge().openError;
+        if (error != 0) return fail(options.cartridge + ": " + std::strerror(error), 1);
+        return fail("'" + options.cartridge + "' is not a cartridge image this emulator can run", 1);
+    }
+
+    if (run.traceFile != nullptr) return runTrace(run, emulator);
+    if (options.bench) return runBench(run, emulator);
+    return runFrames(run, emulator, script);
+}
+
 }  // namespace
 
 int runHeadless(const RunnerOptions& options) {
+    const std::string conflict = findPathConflict(options);
+    if (!conflict.empty()) return reportUsageError(conflict);
+
     InputScript script;
     std::string error;
-    if (!options.inputPath.empty() && !script.load(options.inputPath, error))
-        return fail("parvex-run: %s\n", error, 2);
+    if (!options.inputPath.empty() && !script.load(options.inputPath, error)) return fail(error, 2);
 
-    TickClock clock;
-    ImmediateProcess process;
-    HeldKeys port1;
-    HeldKeys port2;
-    PictureCatcher graphics;
-    WavRecorder recorder(options.wavPath.empty() ? 0 : options.frames);
-    SilentAudioStream silence;
-    IAudioStream& audio = options.wavPath.empty() ? static_cast<IAudioStream&>(silence) : recorder;
-    StdoutConsole console;
-    HeadlessWindow window;
-    const Host host{clock, process, port1, graphics, audio, console, nullptr};
-
-    Machine machine(window, host, 0.0f);
-    Emulator& emulator = machine.emulator();
-    emulator.joypad2->keySource = &port2;
-    if (machine.start(options.cartridge.c_str()) != Cartridge::Loaded) {
-        std::fputs("Invalid ROM file! Shutting down...\n", stdout);
-        return fail("parvex-run: '%s' is not a cartridge image this emulator can run\n", options.cartridge, 1);
-    }
-
-    if (!options.tracePath.empty()) return runTrace(emulator, options);
-    if (options.bench) return runBench(emulator, options);
-
-    for (uint64_t frame = 0; frame < options.frames; ++frame) {
-        script.apply(frame, port1, port2);
-        graphics.catchNext = frame + 1 == options.frames;
-        emulator.emulateFrame();
-    }
-
-    int status = 0;
-    if (!options.screenshotPath.empty() &&
-        !writePng(options.screenshotPath, graphics.picture.data(), graphics.width, graphics.height))
-        status = fail("parvex-run: cannot write screenshot '%s'\n", options.screenshotPath, 1);
-    if (options.hash)
-        std::printf("frame-hash %016" PRIx64 "\n", pictureHash(graphics.picture.data(), graphics.picture.size()));
-    if (!options.wavPath.empty() && !recorder.write(options.wavPath))
-        status = fail("parvex-run: cannot write '%s'\n", options.wavPath, 1);
+    Run run(options);
+    if (!run.outputs.open()) return cannotWrite(*run.outputs.failure());
+    int status = runMachine(run, script);
+    if (status == 0 && !run.outputs.commit()) status = cannotWrite(*run.outputs.failure());
+    if (status != 0) run.outputs.discard();
+    run.console.printSummary();
     std::fflush(stdout);
     return status;
 }

@@ -1,5 +1,6 @@
 // parvex-run: the headless runner. It never opens a window or an audio device and
 // never waits before exiting.
+#include <csignal>
 #include <cstdio>
 
 #include "runner/Runner.h"
@@ -11,12 +12,12 @@
 
 int main(int argc, char** argv) {
     using namespace parvex;
+    // Past a file-size limit a write then fails with EFBIG, which the runner reports
+    // and cleans up after, instead of the signal ending the process with a partial file.
+    std::signal(SIGXFSZ, SIG_IGN);
     RunnerOptions options;
     const ParseResult parsed = parseRunnerOptions(argc, argv, options);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "parvex-run: %s\n%s", parsed.error.c_str(), runnerUsage);
-        return 2;
-    }
+    if (!parsed.ok) return reportUsageError(parsed.error);
     if (options.help) {
         std::fputs(runnerUsage, stdout);
         return 0;

@@ -1,8 +1,11 @@
 #include "runner/RunnerOptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runner/WavWriter.h"
 
 namespace parvex {
 
@@ -20,9 +23,11 @@ const char* const runnerUsage =
     "  --status HEX        with --trace: start with this status byte\n"
     "  --instructions N    with --trace: how many instructions (default 1000)\n"
     "  --bench             measure frames per second (with --frames: frames per batch)\n"
-    "  --help              print this text\n"
+    "  -h, --help          print this text\n"
     "  --version           print the version\n"
-    "Exit status: 0 success, 1 the program stopped or the image was refused, 2 usage error.\n";
+    "  --                  end of the options: what follows is the cartridge\n"
+    "Exit status: 0 success, 1 the program stopped, the image was refused or a file could\n"
+    "not be written (no output file is then changed), 2 usage error.\n";
 
 namespace {
 
@@ -36,15 +41,28 @@ bool parseNumber(const char* text, int base, uint64_t max, uint64_t& value) {
     return true;
 }
 
+const FileOption* findFileOption(const std::string& name) {
+    for (const FileOption& option : fileOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options) {
     auto fail = [](std::string error) { return ParseResult{false, std::move(error)}; };
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         uint64_t number = 0;
-        if (arg == "--help") {
+        const FileOption* fileOption = optionsEnded ? nullptr : findFileOption(arg);
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!options.cartridge.empty()) return fail("one cartridge only: '" + options.cartridge + "' and '" + arg + "'");
+            options.cartridge = arg;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
@@ -77,20 +95,12 @@ ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
                 options.statusGiven = true;
             }
             ++i;
-        } else if (arg == "--screenshot" || arg == "--wav" || arg == "--input" || arg == "--trace") {
+        } else if (fileOption != nullptr) {
             if (next == nullptr || *next == '\0') return fail(arg + " needs a file name");
-            std::string& target = arg == "--screenshot" ? options.screenshotPath
-                                  : arg == "--wav"      ? options.wavPath
-                                  : arg == "--input"    ? options.inputPath
-                                                        : options.tracePath;
-            target = next;
+            options.*fileOption->path = next;
             ++i;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return fail("unknown option '" + arg + "'");
-        } else if (!options.cartridge.empty()) {
-            return fail("one cartridge only: '" + options.cartridge + "' and '" + arg + "'");
         } else {
-            options.cartridge = arg;
+            return fail("unknown option '" + arg + "'");
         }
     }
     if (options.help || options.version) return {true, ""};
@@ -102,7 +112,16 @@ ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
         return fail("--trace runs the processor alone; it does not go with frame options");
     if (options.bench && (!options.screenshotPath.empty() || options.hash || !options.wavPath.empty()))
         return fail("--bench does not go with --screenshot, --hash or --wav");
+    if (!options.wavPath.empty() && options.frames > WavWriter::maxFrames)
+        return fail("--wav: " + std::to_string(options.frames) + " frames would pass the 4 GiB a WAV file holds (" +
+                    std::to_string(WavWriter::maxFrames) + " frames at most)");
     return {true, ""};
+}
+
+int reportUsageError(const std::string& reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "parvex-run: %s\nTry 'parvex-run --help'.\n", reason.c_str());
+    return 2;
 }
 
 }  // namespace parvex

@@ -24,12 +24,33 @@ struct RunnerOptions {
     bool version = false;
 };
 
+// Every option that names a file. The parser reads them from this table and the runner
+// checks each output against the cartridge, the inputs and the other outputs, so a new
+// file option is one more row (and its field above).
+struct FileOption {
+    enum Role { Input, Output };
+    const char* name;
+    std::string RunnerOptions::*path;
+    Role role;
+};
+
+inline constexpr FileOption fileOptions[] = {
+    {"--screenshot", &RunnerOptions::screenshotPath, FileOption::Output},
+    {"--wav", &RunnerOptions::wavPath, FileOption::Output},
+    {"--trace", &RunnerOptions::tracePath, FileOption::Output},
+    {"--input", &RunnerOptions::inputPath, FileOption::Input},
+};
+
 struct ParseResult {
     bool ok = false;
     std::string error;  // one line, when not ok
 };
 
 ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options);
+
+// Prints a usage error, the reason and a pointer to --help, on standard error; returns
+// the usage-error status, 2.
+int reportUsageError(const std::string& reason);
 
 extern const char* const runnerUsage;
 

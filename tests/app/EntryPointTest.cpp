@@ -2,7 +2,13 @@
 // failing exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "RunProgram.h"
@@ -22,6 +28,11 @@ std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes
         std::fclose(file);
     }
     return path;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 ProgramResult runParvex(const std::string& arguments) {
@@ -63,5 +74,56 @@ std::vector<StartCase> startCases() {
 
 INSTANTIATE_TEST_SUITE_P(RealProgram, EntryPoint, testing::ValuesIn(startCases()),
                          [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST(RealProgram, ACartridgeThatCannotBeOpenedGivesTheSystemsReason) {
+    const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ";
+    const ProgramResult result = runProgramWithErrors(
+        environment + shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + " /nonexistent/game.nes");
+    EXPECT_EQ(result.output, std::string(bannerText) + "Invalid ROM file! Shutting down...\n");
+    EXPECT_NE(result.errors.find("/nonexistent/game.nes: No such file or directory\n"), std::string::npos)
+        << result.errors;
+}
+
+// Parvex.txt in the working directory after the player has started and run a while: a
+// missing one is created empty, anything already there is left as it was, and the
+// player runs on (until timeout ends it: status 124).
+TEST(RealProgram, TheTraceFileNeverHarmsWhatIsThere) {
+    namespace fs = std::filesystem;
+    const fs::path directory = fs::temp_directory_path() / ("parvex-trace-start-" + std::to_string(::getpid()));
+    const fs::path trace = directory / "Parvex.txt";
+    const fs::path notes = directory / "notes.txt";
+    const struct {
+        const char* name;
+        void (*place)(const fs::path& trace, const fs::path& notes);
+        fs::file_type type;
+        const char* contents;  // of Parvex.txt when regular
+    } cases[] = {
+        {"absent", [](const fs::path&, const fs::path&) {}, fs::file_type::regular, ""},
+        {"existing", [](const fs::path& t, const fs::path&) { std::ofstream(t) << "kept"; }, fs::file_type::regular,
+         "kept"},
+        {"symbolic link", [](const fs::path& t, const fs::path& n) { fs::create_symlink(n, t); },
+         fs::file_type::symlink, nullptr},
+        {"pipe", [](const fs::path& t, const fs::path&) { ::mkfifo(t.c_str(), 0644); }, fs::file_type::fifo, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        std::ofstream(notes) << "my notes";
+        c.place(trace, notes);
+        const ProgramResult result = runProgram(
+            "cd " + shellQuote(directory.string()) +
+            " && SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 timeout 3 " +
+            shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + " " +
+            shellQuote(std::string(PARVEX_ROMS_DIR) + "/demo.nes") + " >/dev/null 2>&1");
+        EXPECT_EQ(result.status, 124) << "ran on until ended";
+        EXPECT_EQ(fs::symlink_status(trace).type(), c.type);
+        if (c.contents != nullptr) {
+            EXPECT_EQ(readAll(trace), c.contents);
+        }
+        EXPECT_EQ(readAll(notes), "my notes");
+    }
+    fs::remove_all(directory);
+}
 
 }  // namespace

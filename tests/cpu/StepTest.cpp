@@ -3,8 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "CpuBench.h"
@@ -142,26 +140,4 @@ TEST(Step, ResetLeavesAPendingNmiForTheNextStep) {
     bench.emulator.reset();
     EXPECT_EQ(bench.cpu.step(1.0f), 9u);
     EXPECT_EQ(bench.cpu.pc, CpuBench::nmiAddress + 1);
-}
-
-TEST(TraceFile, CreatedEmptyAtConstructionAndClosedWithTheMachine) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "parvex-cpu-trace-file.txt";
-    std::ofstream(path) << "left over from an earlier run";
-    {
-        TestMachine machine;
-        Host host = machine.host;
-        host.traceFilePath = path.c_str();
-        Emulator emulator(machine.window, host);
-        EXPECT_NE(emulator.cpu->traceFile, nullptr);
-        EXPECT_EQ(std::filesystem::file_size(path), 0u);
-    }
-    std::filesystem::remove(path);
-}
-
-TEST(TraceFile, FailureToOpenIsIgnored) {
-    TestMachine machine;
-    Host host = machine.host;
-    host.traceFilePath = "/nonexistent-directory/Parvex.txt";
-    Emulator emulator(machine.window, host);
-    EXPECT_EQ(emulator.cpu->traceFile, nullptr);
 }

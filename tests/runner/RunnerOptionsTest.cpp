@@ -1,7 +1,10 @@
 // parvex-run's command line and button scripts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/InputScript.h"
@@ -55,6 +58,8 @@ TEST(RunnerOptions, RefusesWhatItCannotDo) {
         {{"--screenshot", "", "g.nes"}, "needs a file name"},
         {{"--fast", "g.nes"}, "unknown option '--fast'"},
         {{"a.nes", "b.nes"}, "one cartridge only"},
+        {{"--", "a.nes", "--hash"}, "one cartridge only"},
+        {{"--frames", "2921747", "--wav", "a.wav", "g.nes"}, "would pass the 4 GiB a WAV file holds"},
     };
     for (const auto& c : cases) {
         RunnerOptions o;
@@ -63,6 +68,57 @@ TEST(RunnerOptions, RefusesWhatItCannotDo) {
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << "got: " << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+TEST(RunnerOptions, ShortHelpAndTheEndOfOptions) {
+    RunnerOptions help;
+    ASSERT_TRUE(parse({"-h"}, help).ok);
+    EXPECT_TRUE(help.help);
+
+    RunnerOptions dashed;
+    const ParseResult r = parse({"--hash", "--", "-odd name.nes"}, dashed);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(dashed.hash);
+    EXPECT_EQ(dashed.cartridge, "-odd name.nes");
+
+    RunnerOptions longest;
+    ASSERT_TRUE(parse({"--frames", "2921746", "--wav", "a.wav", "g.nes"}, longest).ok) << "the longest WAV that fits";
+}
+
+TEST(InputScript, ReadsOnlyARegularFileUpTo16MiB) {
+    const std::string directory = PARVEX_TEST_BINARY_DIR;
+    const std::string fits = directory + "/script-16mib.txt";
+    const std::string over = directory + "/script-over.txt";
+    // A 16 MiB script: one change and a comment filling the rest.
+    const std::vector<std::pair<std::string, uint64_t>> files = {{fits, InputScript::largestScript},
+                                                                 {over, InputScript::largestScript + 1}};
+    for (const auto& [path, size] : files) {
+        std::ofstream file(path, std::ios::binary);
+        const std::string change = "0 a\n# ";
+        file << change << std::string(size - change.size(), ' ');
+    }
+    const struct {
+        std::string path;
+        std::string error;  // empty when the script loads
+    } cases[] = {
+        {fits, ""},
+        {over, "input script '" + over + "' is larger than 16 MiB"},
+        {"/dev/zero", "input script '/dev/zero' is not a regular file"},
+        {directory, "input script '" + directory + "' is not a regular file"},
+        {directory + "/nonexistent.txt", "cannot read input script '" + directory + "/nonexistent.txt': No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::string error;
+        const bool loaded = script.load(c.path, error);
+        EXPECT_EQ(loaded, error.empty()) << c.path;
+        EXPECT_EQ(error, c.error);
+        if (error.empty()) {
+            EXPECT_EQ(script.changes().size(), 1u);
+        }
+    }
+    std::remove(fits.c_str());
+    std::remove(over.c_str());
 }
 
 TEST(InputScript, AppliesChangesFromTheirFrameOn) {

@@ -2,11 +2,13 @@
 // deterministic runs, and a mapper-2 cartridge checked by its frame hash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "RunProgram.h"
 #include "TestMachine.h"
@@ -42,6 +44,8 @@ struct StatusCase {
     std::string outputHas;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
 class RunnerStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(RunnerStatus, ExitsAsDocumented) {
@@ -55,14 +59,65 @@ INSTANTIATE_TEST_SUITE_P(
     RealRunner, RunnerStatus,
     testing::Values(
         StatusCase{"help", "--help", 0, "usage: parvex-run"},
+        StatusCase{"shortHelp", "-h", 0, "usage: parvex-run"},
         StatusCase{"version", "--version", 0, "parvex-run "},
         StatusCase{"noCartridge", "", 2, "parvex-run: no cartridge given"},
         StatusCase{"unknownOption", "--turbo " + shellQuote(demo), 2, "parvex-run: unknown option '--turbo'"},
         StatusCase{"badScript", "--input /nonexistent/script.txt " + shellQuote(demo), 2, "cannot read input script"},
         StatusCase{"refusedImage", "/nonexistent/game.nes", 1, "Invalid ROM file! Shutting down...\n"},
+        StatusCase{"missingImageReason", "/nonexistent/game.nes", 1,
+                   "parvex-run: /nonexistent/game.nes: No such file or directory\n"},
+        StatusCase{"directoryAsImage", shellQuote(PARVEX_TEST_BINARY_DIR), 1,
+                   std::string("parvex-run: ") + PARVEX_TEST_BINARY_DIR + ": Is a directory\n"},
+        StatusCase{"endOfOptions", "--frames 1 -- -game.nes", 1, "parvex-run: -game.nes: No such file or directory\n"},
+        StatusCase{"longestWav", "--frames 2921747 --wav /dev/null " + shellQuote(demo), 2,
+                   "would pass the 4 GiB a WAV file holds"},
         StatusCase{"invalidOpcode", shellQuote(builtRom("invalid_opcode")), 1, "ERROR!!! Invalid opcode value: $04\n"},
         StatusCase{"runs", "--frames 5 " + shellQuote(demo), 0, "SOFT RESET!"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+TEST(RealRunner, AUsageErrorIsOneLineAndAPointerToHelp) {
+    const ProgramResult result = runProgramWithErrors(shellQuote(runner) + " --turbo " + shellQuote(demo));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "parvex-run: unknown option '--turbo'\nTry 'parvex-run --help'.\n");
+}
+
+TEST(RealRunner, AnUnsupportedMapperEndsTheRunWithoutPromisingAWait) {
+    const std::string path = outputPath("mapper3.nes");
+    const std::vector<uint8_t> image = makeImage({2, 1, 0x30});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const ProgramResult result = runProgramWithErrors(shellQuote(runner) + " " + shellQuote(path));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Sorry! Unsupported mapper #3\n");
+}
+
+// The flood cartridge reads an unhandled register for ever: the message is printed 100
+// times, then counted, and one line at the end says how many repeats were held back.
+TEST(RealRunner, AConsoleFloodIsCutAndSummarised) {
+    const std::string banner = "***************************\nSOFT RESET!\n***************************\n";
+    const std::string message = "READ MEMORY 8  FOR IO IS NOT IMPLEMENTED!!!!\n";
+    std::string outputs[2];
+    for (std::string& output : outputs) {
+        const ProgramResult result = run("--frames 3 --hash " + shellQuote(builtRom("flood")));
+        ASSERT_EQ(result.status, 0);
+        output = result.output;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]) << "deterministic";
+    const std::string& output = outputs[0];
+    std::string expectedStart = banner;
+    for (int i = 0; i < 100; ++i) expectedStart += message;
+    ASSERT_EQ(output.substr(0, expectedStart.size()), expectedStart);
+    const std::string rest = output.substr(expectedStart.size());
+    unsigned long long repeats = 0;
+    char text[64] = {};
+    ASSERT_EQ(std::sscanf(rest.c_str(), "frame-hash %*16x\n... repeated %llu more times: %63[^\n]", &repeats, text), 2)
+        << rest;
+    EXPECT_STREQ(text, "READ MEMORY 8  FOR IO IS NOT IMPLEMENTED!!!!");
+    EXPECT_GT(repeats, 3000u) << "thousands of reads a frame";
+    EXPECT_EQ(rest.back(), '\n');
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << "the hash line and one summary line";
+}
 
 // The colour of the screenshot at a picture pixel (x, y of the 256x240 picture).
 class Screenshot {
