@@ -3,9 +3,7 @@
 #include "cpu/CPU.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 #include "app/Emulator.h"
 #include "cpu/Addressing.h"
@@ -27,36 +25,10 @@ uint32_t wholeCycles(float budget) {
 // least one cycle so the caller's accounting keeps moving.
 uint32_t idleCycles(float budget) { return std::max<uint32_t>(wholeCycles(budget), 1); }
 
-// A pointer to member function as the Itanium C++ ABI lays it out: the function's
-// address and the adjustment added to `this` before the call.
-struct HandlerParts {
-    uintptr_t function;
-    ptrdiff_t adjustment;
-};
-
 }  // namespace
 
-// The handlers are the CPU's own members, so their `this` adjustment is 0. Stating
-// it lets the call pass `this` as it is instead of `this` plus an adjustment loaded
-// with the table entry, so the handler's own reads need not wait for the opcode fetch
-// and the table look-up. That wait cost about a third of the time of each instruction.
-inline void CPU::runHandler(Handler handler) {
-    if constexpr (sizeof(Handler) == sizeof(HandlerParts)) {
-        HandlerParts parts;
-        std::memcpy(&parts, &handler, sizeof parts);
-        if (parts.adjustment == 0) [[likely]] {
-            parts.adjustment = 0;
-            Handler direct;
-            std::memcpy(&direct, &parts, sizeof direct);
-            (this->*direct)();
-            return;
-        }
-    }
-    (this->*handler)();
-}
-
 CPU::CPU(Emulator& emulator) : emulator(emulator) {
-    std::copy(std::begin(dispatchGrid), std::end(dispatchGrid), std::begin(handlers));
+    std::copy(dispatchTable.begin(), dispatchTable.end(), std::begin(handlers));
     // The trace file is only ever created empty; a failure to open it changes nothing.
     if (emulator.host.traceFilePath != nullptr) traceFile = std::fopen(emulator.host.traceFilePath, "w");
 }
@@ -90,7 +62,7 @@ uint32_t CPU::step(float budget) {
         opcode = emulator.busRead(pc);
         const Handler handler = handlers[opcode];
         if (handler != nullptr) [[likely]]
-            runHandler(handler);
+            handler(*this);
         else
             stopOnInvalidOpcode();
 
