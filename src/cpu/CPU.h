@@ -62,6 +62,8 @@ private:
     static const std::array<Handler, 256> dispatchTable;
 
     // Core (CPU.cpp).
+    uint32_t stepWithin(uint32_t whole, uint32_t ceiling);
+    void runInstruction();
     void serveNmi();
     void stopOnInvalidOpcode();
 

@@ -18,19 +18,18 @@ namespace {
 using Instruction = void (CPU::*)();
 
 // The entry the step loop calls: a plain function per instruction and mode, with the
-// instruction compiled into it. The member pointer is only ever a constant here.
+// instruction compiled into it. The member pointer is only ever a template argument;
+// an empty cell selects the specialisation without a function.
 template <Instruction instruction>
-void call(CPU& cpu) {
-    (cpu.*instruction)();
-}
+struct Entry {
+    static void call(CPU& cpu) { (cpu.*instruction)(); }
+    static constexpr CPU::Handler handler = &call;
+};
 
-template <Instruction instruction>
-constexpr CPU::Handler handlerFor() {
-    if constexpr (instruction == nullptr)
-        return nullptr;
-    else
-        return &call<instruction>;
-}
+template <>
+struct Entry<nullptr> {
+    static constexpr CPU::Handler handler = nullptr;
+};
 
 // Every instruction that advances `pc` by its mode's length must have the table's length.
 constexpr bool lengthsFollowModes() {
@@ -98,7 +97,7 @@ struct DispatchGrid {
 
     template <std::size_t... opcodes>
     static constexpr std::array<CPU::Handler, 256> handlers(std::index_sequence<opcodes...>) {
-        return {{handlerFor<grid[opcodes]>()...}};
+        return {{Entry<grid[opcodes]>::handler...}};
     }
 };
 
