@@ -23,11 +23,17 @@ constexpr uint8_t lengthOf(AddressingMode mode) {
         default: return 2;
     }
 }
+
+// A read of the program's own bytes: the same as busRead, with the cartridge's
+// program memory, where nearly all code runs, tested first.
+[[gnu::always_inline]] inline uint8_t readProgram(Emulator& emulator, uint16_t address) {
+    return address >= 0x8000 ? emulator.cartridge->readPrg(address) : emulator.busRead(address);
+}
 }  // namespace addressing
 
-[[gnu::always_inline]] inline uint8_t CPU::fetchLow() { return emulator.busRead(uint16_t(pc + 1)); }
+[[gnu::always_inline]] inline uint8_t CPU::fetchLow() { return addressing::readProgram(emulator, uint16_t(pc + 1)); }
 
-[[gnu::always_inline]] inline uint8_t CPU::fetchHigh() { return emulator.busRead(uint16_t(pc + 2)); }
+[[gnu::always_inline]] inline uint8_t CPU::fetchHigh() { return addressing::readProgram(emulator, uint16_t(pc + 2)); }
 
 // The low byte of an indexed address falls below the index exactly when the
 // addition carried into the high byte, wrap past $FFFF included.

@@ -104,7 +104,7 @@ inline void CPU::runInstruction() {
     instructionCycles = 0;
     if (nmiPending) [[unlikely]]
         serveNmi();
-    opcode = emulator.busRead(pc);
+    opcode = addressing::readProgram(emulator, pc);
     const Handler handler = handlers[opcode];
     if (handler != nullptr) [[likely]]
         handler(*this);
