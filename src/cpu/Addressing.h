@@ -1,7 +1,7 @@
 #pragma once
 // Operand fetching, effective addresses, the page-cross penalties and the stack.
-// Inline: every handler fetches through these, and each handler's own copy of the
-// mode switch gets its own branch history.
+// The addressing mode is a template argument: each opcode's handler is compiled for
+// its own mode and keeps no switch on it.
 #include "app/Emulator.h"
 #include "cpu/CPU.h"
 
@@ -10,11 +10,30 @@ namespace parvex {
 namespace addressing {
 inline uint16_t word(uint8_t lo, uint8_t hi) { return uint16_t(hi << 8 | lo); }
 inline constexpr uint16_t stackPage = 0x0100;
+
+// Bytes of an instruction in each mode, the opcode included.
+constexpr uint8_t lengthOf(AddressingMode mode) {
+    switch (mode) {
+        case AddressingMode::Implied:
+        case AddressingMode::Accumulator: return 1;
+        case AddressingMode::Absolute:
+        case AddressingMode::AbsoluteX:
+        case AddressingMode::AbsoluteY:
+        case AddressingMode::Indirect: return 3;
+        default: return 2;
+    }
+}
+
+// A read of the program's own bytes: the same as busRead, with the cartridge's
+// program memory, where nearly all code runs, tested first.
+[[gnu::always_inline]] inline uint8_t readProgram(Emulator& emulator, uint16_t address) {
+    return address >= 0x8000 ? emulator.cartridge->readPrg(address) : emulator.busRead(address);
+}
 }  // namespace addressing
 
-[[gnu::always_inline]] inline uint8_t CPU::fetchLow() { return emulator.busRead(uint16_t(pc + 1)); }
+[[gnu::always_inline]] inline uint8_t CPU::fetchLow() { return addressing::readProgram(emulator, uint16_t(pc + 1)); }
 
-[[gnu::always_inline]] inline uint8_t CPU::fetchHigh() { return emulator.busRead(uint16_t(pc + 2)); }
+[[gnu::always_inline]] inline uint8_t CPU::fetchHigh() { return addressing::readProgram(emulator, uint16_t(pc + 2)); }
 
 // The low byte of an indexed address falls below the index exactly when the
 // addition carried into the high byte, wrap past $FFFF included.
@@ -54,43 +73,57 @@ inline uint16_t CPU::indirectIndexedAddress(uint8_t lo) {
 // Effective address of the memory modes that stores and read-modify-write
 // instructions use; absolute,X charges the page-cross cycle only where the table
 // marks the opcode.
-[[gnu::always_inline]] inline uint16_t CPU::operandAddress(AddressingMode mode, uint8_t lo) {
-    switch (mode) {
-        case AddressingMode::ZeroPageX: return uint8_t(lo + x);
-        case AddressingMode::ZeroPageY: return uint8_t(lo + y);
-        case AddressingMode::Absolute: return addressing::word(lo, fetchHigh());
-        case AddressingMode::AbsoluteX: {
-            const uint16_t address = uint16_t(addressing::word(lo, fetchHigh()) + x);
-            if (opcodeTable[opcode].pageCross && uint8_t(address) < x) ++instructionCycles;
-            return address;
-        }
-        case AddressingMode::AbsoluteY: return uint16_t(addressing::word(lo, fetchHigh()) + y);
-        case AddressingMode::IndexedIndirect: return indexedIndirectAddress(lo);
-        case AddressingMode::IndirectIndexed: return indirectIndexedAddress(lo);
-        default: return lo;  // zero page
+template <AddressingMode mode>
+[[gnu::always_inline]] inline uint16_t CPU::operandAddress(uint8_t lo) {
+    using enum AddressingMode;
+    if constexpr (mode == ZeroPage) {
+        return lo;
+    } else if constexpr (mode == ZeroPageX) {
+        return uint8_t(lo + x);
+    } else if constexpr (mode == ZeroPageY) {
+        return uint8_t(lo + y);
+    } else if constexpr (mode == Absolute) {
+        return addressing::word(lo, fetchHigh());
+    } else if constexpr (mode == AbsoluteX) {
+        const uint16_t address = uint16_t(addressing::word(lo, fetchHigh()) + x);
+        if (opcodeTable[opcode].pageCross && uint8_t(address) < x) ++instructionCycles;
+        return address;
+    } else if constexpr (mode == AbsoluteY) {
+        return uint16_t(addressing::word(lo, fetchHigh()) + y);
+    } else if constexpr (mode == IndexedIndirect) {
+        return indexedIndirectAddress(lo);
+    } else {
+        static_assert(mode == IndirectIndexed, "not a memory operand mode");
+        return indirectIndexedAddress(lo);
     }
 }
 
+template <AddressingMode mode>
 [[gnu::always_inline]] inline uint8_t CPU::readOperand() {
-    const AddressingMode mode = opcodeTable[opcode].mode;
+    using enum AddressingMode;
     const uint8_t lo = fetchLow();
-    switch (mode) {
-        case AddressingMode::Immediate: return lo;
-        case AddressingMode::AbsoluteY: return readAbsoluteY(lo, fetchHigh());
-        case AddressingMode::IndexedIndirect: return readIndexedIndirect(lo);
-        case AddressingMode::IndirectIndexed: return readIndirectIndexed(lo);
-        default: return emulator.busRead(operandAddress(mode, lo));
-    }
+    if constexpr (mode == Immediate)
+        return lo;
+    else if constexpr (mode == AbsoluteY)
+        return readAbsoluteY(lo, fetchHigh());
+    else if constexpr (mode == IndexedIndirect)
+        return readIndexedIndirect(lo);
+    else if constexpr (mode == IndirectIndexed)
+        return readIndirectIndexed(lo);
+    else
+        return emulator.busRead(operandAddress<mode>(lo));
 }
 
+template <AddressingMode mode>
 [[gnu::always_inline]] inline void CPU::writeOperand(uint8_t value) {
-    const AddressingMode mode = opcodeTable[opcode].mode;
+    using enum AddressingMode;
     const uint8_t lo = fetchLow();
-    switch (mode) {
-        case AddressingMode::IndexedIndirect: writeIndexedIndirect(lo, value); return;
-        case AddressingMode::IndirectIndexed: writeIndirectIndexed(lo, value); return;
-        default: emulator.busWrite(operandAddress(mode, lo), value); return;
-    }
+    if constexpr (mode == IndexedIndirect)
+        writeIndexedIndirect(lo, value);
+    else if constexpr (mode == IndirectIndexed)
+        writeIndirectIndexed(lo, value);
+    else
+        emulator.busWrite(operandAddress<mode>(lo), value);
 }
 
 inline void CPU::push(uint8_t value) {
@@ -110,18 +143,12 @@ inline void CPU::setZeroNegative(uint8_t value) {
 
 inline void CPU::chargeCycles() { instructionCycles += opcodeTable[opcode].cycles; }
 
-// `pc` advances by a branch on the length rather than by adding it: the length comes
-// from the table through `opcode`, at the end of the opcode fetch, and the next
-// instruction's fetch would wait for it; a predicted branch lets it start at once.
+// The length follows from the mode, so `pc` advances by a constant and the next
+// opcode fetch need not wait for a table look-up.
+template <AddressingMode mode>
 inline void CPU::finish() {
-    const OpcodeInfo& info = opcodeTable[opcode];
-    instructionCycles += info.cycles;
-    switch (info.length) {
-        case 1: [[likely]] pc = uint16_t(pc + 1); break;
-        case 2: pc = uint16_t(pc + 2); break;
-        case 3: pc = uint16_t(pc + 3); break;
-        default: pc = uint16_t(pc + info.length); break;
-    }
+    chargeCycles();
+    pc = uint16_t(pc + addressing::lengthOf(mode));
 }
 
 }  // namespace parvex

@@ -3,9 +3,7 @@
 #include "cpu/CPU.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 #include "app/Emulator.h"
 #include "cpu/Addressing.h"
@@ -28,36 +26,15 @@ uint32_t wholeCycles(float budget) {
 // least one cycle so the caller's accounting keeps moving.
 uint32_t idleCycles(float budget) { return std::max<uint32_t>(wholeCycles(budget), 1); }
 
-// A pointer to member function as the Itanium C++ ABI lays it out: the function's
-// address and the adjustment added to `this` before the call.
-struct HandlerParts {
-    uintptr_t function;
-    ptrdiff_t adjustment;
-};
+// Below 2^24 every float a budget can fall to, minus whole cycles, is exact while it
+// stays above 0 (its unit in the last place is at most 1), so counting the cycles in
+// integers stops at the same instruction as subtracting them from the float.
+constexpr float exactBudgetLimit = 16777216.0f;
 
 }  // namespace
 
-// The handlers are the CPU's own members, so their `this` adjustment is 0. Stating
-// it lets the call pass `this` as it is instead of `this` plus an adjustment loaded
-// with the table entry, so the handler's own reads need not wait for the opcode fetch
-// and the table look-up. That wait cost about a third of the time of each instruction.
-inline void CPU::runHandler(Handler handler) {
-    if constexpr (sizeof(Handler) == sizeof(HandlerParts)) {
-        HandlerParts parts;
-        std::memcpy(&parts, &handler, sizeof parts);
-        if (parts.adjustment == 0) [[likely]] {
-            parts.adjustment = 0;
-            Handler direct;
-            std::memcpy(&direct, &parts, sizeof direct);
-            (this->*direct)();
-            return;
-        }
-    }
-    (this->*handler)();
-}
-
 CPU::CPU(Emulator& emulator) : emulator(emulator) {
-    std::copy(std::begin(dispatchGrid), std::end(dispatchGrid), std::begin(handlers));
+    std::copy(dispatchTable.begin(), dispatchTable.end(), std::begin(handlers));
     // The trace file is only ever created empty; a failure to open it changes nothing.
     traceFile = openTraceFile(emulator.host.traceFilePath);
 }
@@ -70,6 +47,10 @@ uint32_t CPU::step(float budget) {
     if (!(budget > 0.0f)) return 0;
     if (halted || stopped) [[unlikely]]
         return idleCycles(budget);
+    if (budget < exactBudgetLimit) [[likely]] {
+        const uint32_t whole = uint32_t(budget);
+        return stepWithin(whole, float(whole) < budget ? whole + 1 : whole);
+    }
 
     uint32_t used = 0;
     uint32_t& stall = emulator.stallCycles;
@@ -85,17 +66,7 @@ uint32_t CPU::step(float budget) {
             stall = 0;
         }
 
-        instructionCycles = 0;
-        if (nmiPending) [[unlikely]]
-            serveNmi();
-        opcode = emulator.busRead(pc);
-        const Handler handler = handlers[opcode];
-        if (handler != nullptr) [[likely]]
-            runHandler(handler);
-        else
-            stopOnInvalidOpcode();
-
-        totalCycles += instructionCycles;
+        runInstruction();
         used += instructionCycles;
         budget -= float(instructionCycles);
         // A halt leaves `pc` on its opcode: the rest of the budget passes idle.
@@ -103,6 +74,44 @@ uint32_t CPU::step(float budget) {
             return budget > 0.0f ? used + idleCycles(budget) : used;
     } while (budget > 0.0f);
     return used;
+}
+
+// `step` for a budget between `whole` and `whole` + 1 cycles (`ceiling`, the least
+// whole number not below it): instructions run while fewer than `ceiling` cycles are
+// used, and what is left of the budget rounds down to `whole` - used.
+uint32_t CPU::stepWithin(uint32_t whole, uint32_t ceiling) {
+    uint32_t used = 0;
+    uint32_t& stall = emulator.stallCycles;
+    do {
+        if (stall != 0) [[unlikely]] {
+            const uint32_t left = whole - used;
+            if (left <= stall) {
+                stall -= left;
+                return used + left;
+            }
+            used += stall;
+            stall = 0;
+        }
+
+        runInstruction();
+        used += instructionCycles;
+        if (halted || stopped) [[unlikely]]
+            return used < ceiling ? used + std::max<uint32_t>(whole - used, 1) : used;
+    } while (used < ceiling);
+    return used;
+}
+
+inline void CPU::runInstruction() {
+    instructionCycles = 0;
+    if (nmiPending) [[unlikely]]
+        serveNmi();
+    opcode = addressing::readProgram(emulator, pc);
+    const Handler handler = handlers[opcode];
+    if (handler != nullptr) [[likely]]
+        handler(*this);
+    else
+        stopOnInvalidOpcode();
+    totalCycles += instructionCycles;
 }
 
 // The interrupt-disable flag does not hold an NMI off.

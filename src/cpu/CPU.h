@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -7,12 +8,14 @@
 namespace parvex {
 
 class Emulator;
+struct DispatchGrid;
 
 // The console's 6502-family processor: registers, unpacked flags, the opcode
 // dispatch table and the budgeted step loop.
 class CPU {
 public:
-    using Handler = void (CPU::*)();
+    // One plain function per opcode: the instruction compiled for that opcode's mode.
+    using Handler = void (*)(CPU&);
 
     explicit CPU(Emulator& emulator);
     ~CPU();
@@ -53,11 +56,14 @@ public:
     bool stopped = false;
 
 private:
+    // The grid of instructions lives in Dispatch.cpp and reaches them from there.
+    friend struct DispatchGrid;
     // The handlers in opcode order, copied into `handlers` at construction.
-    static const Handler dispatchGrid[256];
+    static const std::array<Handler, 256> dispatchTable;
 
     // Core (CPU.cpp).
-    void runHandler(Handler handler);
+    uint32_t stepWithin(uint32_t whole, uint32_t ceiling);
+    void runInstruction();
     void serveNmi();
     void stopOnInvalidOpcode();
 
@@ -74,28 +80,27 @@ private:
     void writeIndirectIndexed(uint8_t lo, uint8_t value);
     uint16_t indexedIndirectAddress(uint8_t lo);
     uint16_t indirectIndexedAddress(uint8_t lo);
-    uint16_t operandAddress(AddressingMode mode, uint8_t lo);
-    uint8_t readOperand();
-    void writeOperand(uint8_t value);
+    template <AddressingMode mode> uint16_t operandAddress(uint8_t lo);
+    template <AddressingMode mode> uint8_t readOperand();
+    template <AddressingMode mode> void writeOperand(uint8_t value);
     void chargeCycles();
-    void finish();
+    template <AddressingMode mode = AddressingMode::Implied> void finish();
 
     // Shared bodies of several handlers.
     void addWithCarry(uint8_t operand);
     void subtractWithBorrow(uint8_t operand);
-    void compare(uint8_t reg);
+    template <AddressingMode mode> void compare(uint8_t reg);
     void branch(bool taken);
-    template <typename Operation>
-    void readModifyWrite(Operation operation);
+    template <AddressingMode mode, typename Operation> void readModifyWrite(Operation operation);
 
-    // Loads, stores and transfers (LoadStore.cpp).
-    void lda();
-    void ldx();
-    void ldy();
-    void lax();
-    void sta();
-    void stx();
-    void sty();
+    // Loads, stores and transfers (LoadStore.h).
+    template <AddressingMode mode> void lda();
+    template <AddressingMode mode> void ldx();
+    template <AddressingMode mode> void ldy();
+    template <AddressingMode mode> void lax();
+    template <AddressingMode mode> void sta();
+    template <AddressingMode mode> void stx();
+    template <AddressingMode mode> void sty();
     void tax();
     void tay();
     void txa();
@@ -103,31 +108,32 @@ private:
     void tsx();
     void txs();
 
-    // Logic, arithmetic and comparisons (Arithmetic.cpp).
-    void ora();
-    void and_();
-    void eor();
-    void adc();
-    void sbc();
-    void cmp();
-    void cpx();
-    void cpy();
-    void bit();
+    // Logic, arithmetic and comparisons (Arithmetic.h).
+    template <AddressingMode mode> void ora();
+    template <AddressingMode mode> void and_();
+    template <AddressingMode mode> void eor();
+    template <AddressingMode mode> void adc();
+    template <AddressingMode mode> void sbc();
+    template <AddressingMode mode> void isc();
+    template <AddressingMode mode> void cmp();
+    template <AddressingMode mode> void cpx();
+    template <AddressingMode mode> void cpy();
+    template <AddressingMode mode> void bit();
 
-    // Shifts, rotates, increments and decrements (ReadModifyWrite.cpp).
-    void asl();
-    void lsr();
-    void rol();
-    void ror();
-    void inc();
-    void dec();
+    // Shifts, rotates, increments and decrements (ReadModifyWrite.h).
+    template <AddressingMode mode> void asl();
+    template <AddressingMode mode> void lsr();
+    template <AddressingMode mode> void rol();
+    template <AddressingMode mode> void ror();
+    template <AddressingMode mode> void inc();
+    template <AddressingMode mode> void dec();
     void inx();
     void iny();
     void dex();
     void dey();
 
-    // Jumps, calls, returns, interrupts and branches (ControlFlow.cpp).
-    void jmp();
+    // Jumps, calls, returns, interrupts and branches (ControlFlow.h).
+    template <AddressingMode mode> void jmp();
     void jsr();
     void rts();
     void rti();
@@ -141,7 +147,7 @@ private:
     void bne();
     void beq();
 
-    // Stack, flags, no-operations and the halt (StackAndFlags.cpp).
+    // Stack, flags, no-operations and the halt (StackAndFlags.h).
     void pha();
     void php();
     void pla();

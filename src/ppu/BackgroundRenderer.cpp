@@ -8,6 +8,7 @@
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
+#include "ppu/PatternLanes.h"
 #include "ppu/Simd.h"
 
 namespace parvex {
@@ -36,16 +37,6 @@ constexpr Neighbours neighboursOf(uint16_t base) {
 }
 
 #if PARVEX_SSE2
-// Eight pattern bits, leftmost pixel in the top bit, as eight 16-bit lanes holding
-// $FFFF where the bit is set, leftmost pixel in the lowest lane.
-constexpr auto byteLanes = [] {
-    std::array<std::array<uint16_t, 8>, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        for (unsigned pixel = 0; pixel < 8; ++pixel)
-            table[byte][pixel] = ((byte >> (7 - pixel)) & 1u) ? 0xFFFF : 0;
-    return table;
-}();
-
 // The three opaque colours of one palette, each in all eight lanes.
 struct PaletteLanes {
     __m128i colour[3];
@@ -54,8 +45,8 @@ struct PaletteLanes {
 // One whole tile row: each pixel takes its palette colour, or keeps the layer's
 // pixel where the pattern value is 0 (transparent).
 inline void drawEightPixels(uint16_t* pixels, uint8_t lo, uint8_t hi, const PaletteLanes& palette) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(byteLanes[lo].data()));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(byteLanes[hi].data()));
+    const __m128i low = patternLanes(lo);
+    const __m128i high = patternLanes(hi);
     const __m128i value1 = _mm_andnot_si128(high, low);
     const __m128i value2 = _mm_andnot_si128(low, high);
     const __m128i value3 = _mm_and_si128(low, high);
@@ -136,35 +127,55 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
         for (unsigned v = 1; v < 4; ++v) lanes[p].colour[v - 1] = _mm_set1_epi16(int16_t(colours[p * 4u + v]));
 #endif
 
-    for (unsigned column = firstColumn; column <= lastColumn; ++column) {
+    const auto patternRow = [&](unsigned column) {
         // A tile's 16 bytes never straddle two 1 KB character pages.
         const uint16_t pattern = uint16_t(tiles[column] * 16u + patternBase);
-        const uint8_t* const planes = pages[(pattern >> 10) & 7] + (pattern & 0x3FF) + fineY;
+        return pages[(pattern >> 10) & 7] + (pattern & 0x3FF) + fineY;
+    };
+    const auto paletteOf = [&](unsigned column) {
+        const unsigned quadrant = verticalHalf * 2u + (column % 4u) / 2u;
+        return (attributes[column / 4u] >> (2u * quadrant)) & 3u;
+    };
+    const auto leftOf = [&](unsigned column) { return int(column * 8u) + shift; };
+    // Pixels first..end-1 of a tile cut by the fine scroll or by column 256. Its left
+    // edge may lie before the line (left < 0 on line 0 would point before the
+    // layer): indexed from the line's start instead.
+    const auto drawCut = [&](unsigned column, unsigned first, unsigned end) {
+        const uint8_t* const planes = patternRow(column);
         const uint8_t lo = planes[0];
         const uint8_t hi = planes[8];
-        if ((lo | hi) == 0) continue;  // a fully transparent tile row
-        const unsigned quadrant = verticalHalf * 2u + (column % 4u) / 2u;
-        const unsigned paletteNumber = (attributes[column / 4u] >> (2u * quadrant)) & 3u;
-        const uint16_t* const palette = colours + paletteNumber * 4u;
-        const int left = int(column * 8u) + shift;
-        // Pixels at column 256 or more (only in the second pass) are dropped.
-        const unsigned end = left + 8 > width ? unsigned(width - left) : 8u;
-        const unsigned first = column == firstColumn ? firstPixel : 0u;
-        uint16_t* const pixels = out + left;
-        if (first == 0 && end == 8) {
-#if PARVEX_SSE2
-            drawEightPixels(pixels, lo, hi, lanes[paletteNumber]);
-#else
-            drawFourPixels(pixels, lo >> 4, hi >> 4, palette);
-            drawFourPixels(pixels + 4, lo & 15u, hi & 15u, palette);
-#endif
-            continue;
-        }
+        const uint16_t* const palette = colours + paletteOf(column) * 4u;
+        const int left = leftOf(column);
         for (unsigned k = first; k < end; ++k) {
             const unsigned bit = 7u - k;
             const unsigned value = ((hi >> bit) & 1u) * 2u + ((lo >> bit) & 1u);
-            if (value != 0) pixels[k] = palette[value];
+            if (value != 0) out[left + int(k)] = palette[value];
         }
+    };
+
+    // Only the first tile is cut by the fine scroll and only the last can reach past
+    // column 255 (in the second pass); every tile between is whole.
+    unsigned column = firstColumn;
+    if (firstPixel != 0) drawCut(column++, firstPixel, 8);
+    unsigned stop = lastColumn + 1;
+    if (stop > column && leftOf(lastColumn) + 8 > width) {
+        --stop;
+        drawCut(lastColumn, 0, unsigned(width - leftOf(lastColumn)));
+    }
+    for (; column < stop; ++column) {
+        const uint8_t* const planes = patternRow(column);
+        const uint8_t lo = planes[0];
+        const uint8_t hi = planes[8];
+        if ((lo | hi) == 0) continue;  // a fully transparent tile row
+        const unsigned paletteNumber = paletteOf(column);
+        uint16_t* const pixels = out + leftOf(column);
+#if PARVEX_SSE2
+        drawEightPixels(pixels, lo, hi, lanes[paletteNumber]);
+#else
+        const uint16_t* const palette = colours + paletteNumber * 4u;
+        drawFourPixels(pixels, lo >> 4, hi >> 4, palette);
+        drawFourPixels(pixels + 4, lo & 15u, hi & 15u, palette);
+#endif
     }
 }
 

@@ -1,10 +1,12 @@
 // The sprites of one priority class on one visible line. Every covering sprite is
 // drawn (no limit of eight); lower-numbered sprites are drawn last and win.
+#include <array>
 #include <bit>
 
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
+#include "ppu/PatternLanes.h"
 #include "ppu/Simd.h"
 
 namespace parvex {
@@ -17,6 +19,15 @@ constexpr uint16_t spritePalettes = 0x3F10;
 constexpr int leftColumnWidth = 8;
 constexpr int lastHitColumn = 254;  // a hit is never seen in column 255
 constexpr int spriteCount = 64;
+
+// Each byte with its bit order reversed: a horizontally flipped pattern row.
+constexpr auto mirroredBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (byte & (1u << bit)) table[byte] |= uint8_t(0x80u >> bit);
+    return table;
+}();
 
 // Bit n is set when sprite n covers `line`: the line lies at or below the sprite's
 // top (its Y byte + 1, modulo 256) and above its bottom, in one unsigned comparison.
@@ -80,25 +91,52 @@ void PPU::renderSpriteLine(bool front) {
         } else {
             pattern = uint16_t(tile * 16u + spritePatternBase + r);
         }
-        const uint8_t lo = cartridge.readChr(pattern);
-        const uint8_t hi = cartridge.readChr(uint16_t(pattern + 8));
-        const unsigned paletteBits = (attributes & 3u) * 4u;
-        const bool mirrored = (attributes & flipHorizontal) != 0;
-        const int left = entry[3];
-
-        for (unsigned k = 0; k < 8; ++k) {
-            const unsigned bit = mirrored ? k : 7u - k;
-            const unsigned value = ((hi >> bit) & 1u) * 2u + ((lo >> bit) & 1u);
-            if (value == 0) continue;
-            const int x = left + int(k);
-            if (x >= width) break;
-            const uint16_t colour = colourTable[vram[spritePalettes + paletteBits + value] & 0x3F];
-            const uint16_t behind = background[x];
-            if (front || behind == 0) out[x] = colour;
-            if (n == 0 && x <= lastHitColumn && (x >= leftColumnWidth || leftColumnShown) && !backgroundHidden &&
-                behind != 0)
-                sprite0Hit = true;
+        uint8_t lo = cartridge.readChr(pattern);
+        uint8_t hi = cartridge.readChr(uint16_t(pattern + 8));
+        if (attributes & flipHorizontal) {
+            lo = mirroredBits[lo];
+            hi = mirroredBits[hi];
         }
+        // Pixel k of the sprite is bit 7 - k; pixels at column 256 or more are dropped.
+        const int left = entry[3];
+        unsigned opaque = unsigned(lo | hi);
+        if (left > width - 8) opaque &= 0xFFu << (left + 8 - width);
+        if (opaque == 0) continue;
+        const uint8_t* const palette = &vram[spritePalettes + (attributes & 3u) * 4u];
+        const uint16_t colours[4] = {0, colourTable[palette[1] & 0x3F], colourTable[palette[2] & 0x3F],
+                                     colourTable[palette[3] & 0x3F]};
+#if PARVEX_SSE2
+        // Sprite 0 and a sprite cut by column 256 take the pixel loop below.
+        if (n != 0 && left <= width - 8) {
+            const __m128i low = patternLanes(lo);
+            const __m128i high = patternLanes(hi);
+            __m128i shown = _mm_or_si128(low, high);
+            if (!front) {
+                const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + left));
+                shown = _mm_and_si128(shown, _mm_cmpeq_epi16(behind, _mm_setzero_si128()));
+            }
+            const __m128i colour = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(_mm_andnot_si128(high, low), _mm_set1_epi16(int16_t(colours[1]))),
+                             _mm_and_si128(_mm_andnot_si128(low, high), _mm_set1_epi16(int16_t(colours[2])))),
+                _mm_and_si128(_mm_and_si128(low, high), _mm_set1_epi16(int16_t(colours[3]))));
+            __m128i* const at = reinterpret_cast<__m128i*>(out + left);
+            const __m128i layer = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(shown, colour), _mm_andnot_si128(shown, layer)));
+            continue;
+        }
+#endif
+        const bool hitPossible = n == 0 && !backgroundHidden;
+
+        do {
+            const unsigned bit = unsigned(std::bit_width(opaque)) - 1u;
+            opaque ^= 1u << bit;
+            const unsigned value = ((hi >> bit) & 1u) * 2u + ((lo >> bit) & 1u);
+            const int x = left + int(7u - bit);
+            const uint16_t behind = background[x];
+            if (front || behind == 0) out[x] = colours[value];
+            if (hitPossible && x <= lastHitColumn && (x >= leftColumnWidth || leftColumnShown) && behind != 0)
+                sprite0Hit = true;
+        } while (opaque != 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "CpuBench.h"
 #include "cpu/OpcodeTable.h"
@@ -176,24 +177,24 @@ TEST(OpcodeTable, InvalidOpcodesAreExactlyTheEmptyEntries) {
     EXPECT_EQ(filled, 176);
 }
 
-// One handler per mnemonic, ISC served by SBC's, one shared by the halts: 58 in all.
-TEST(OpcodeTable, OneHandlerPerInstruction) {
+// One handler per instruction and addressing mode: two opcodes share a handler
+// exactly when the table gives them the same mnemonic and mode (the five implied
+// NOPs, the two immediate SBCs, the halts), so a grid cell compiled for another mode
+// than its table row shows up as a wrong pairing. ISC has its own.
+TEST(OpcodeTable, OneHandlerPerInstructionAndMode) {
     CpuBench bench;
-    std::map<std::string, CPU::Handler> byMnemonic;
+    std::map<std::pair<std::string, AddressingMode>, CPU::Handler> byInstruction;
     for (int opcode = 0; opcode < 256; ++opcode) {
         const CPU::Handler handler = bench.cpu.handlers[opcode];
         if (handler == nullptr) continue;
-        std::string mnemonic = opcodeTable[opcode].mnemonic;
-        if (mnemonic == "ISC") mnemonic = "SBC";
-        const auto it = byMnemonic.emplace(mnemonic, handler).first;
-        EXPECT_TRUE(it->second == handler) << "opcode $" << std::hex << opcode << " (" << mnemonic << ")";
+        const std::pair key{std::string(opcodeTable[opcode].mnemonic), opcodeTable[opcode].mode};
+        const auto it = byInstruction.emplace(key, handler).first;
+        EXPECT_TRUE(it->second == handler) << "opcode $" << std::hex << opcode << " (" << key.first << ")";
     }
-    EXPECT_EQ(byMnemonic.size(), 58u);
-    for (const auto& [mnemonic, handler] : byMnemonic)
-        for (const auto& [other, otherHandler] : byMnemonic)
-            if (mnemonic < other) {
-                EXPECT_FALSE(handler == otherHandler) << mnemonic << " and " << other;
-            }
+    EXPECT_EQ(byInstruction.size(), 160u);
+    std::set<CPU::Handler> distinct;
+    for (const auto& [instruction, handler] : byInstruction)
+        EXPECT_TRUE(distinct.insert(handler).second) << instruction.first << " shares another instruction's handler";
 }
 
 TEST(OpcodeTable, FreshProcessorState) {

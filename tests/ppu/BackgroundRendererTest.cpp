@@ -69,8 +69,10 @@ TEST_F(BackgroundTest, ScrollOf13SplitsTheLineBetweenNeighbours) {
 
 TEST_F(BackgroundTest, OddScrollValuesShowTheTwoNametablesSideBySide) {
     // Every screen pixel x shows pixel x + scrollX of the 512-pixel strip made of the
-    // scrolled-in nametable and its horizontal neighbour.
-    for (unsigned scroll : {1u, 7u, 8u, 13u, 127u, 200u, 255u}) {
+    // scrolled-in nametable and its horizontal neighbour; every fine scroll, on the
+    // layer's first line (whose cut first tile starts left of the layer) and another.
+    for (unsigned line : {0u, 3u})
+    for (unsigned scroll : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 13u, 127u, 200u, 255u}) {
         PpuMachine m(verticalMirroring);
         prepare(m);
         for (unsigned column = 0; column < 32; ++column) {
@@ -79,7 +81,7 @@ TEST_F(BackgroundTest, OddScrollValuesShowTheTwoNametablesSideBySide) {
         }
         m.ppu.writeControl(0x00);
         m.ppu.scrollX = uint8_t(scroll);
-        m.renderLine(3);
+        m.renderLine(line);
         for (unsigned x = 0; x < 256; ++x) {
             const unsigned strip = x + scroll;
             const uint16_t base = strip < 256 ? 0x2000 : 0x2400;
@@ -87,7 +89,7 @@ TEST_F(BackgroundTest, OddScrollValuesShowTheTwoNametablesSideBySide) {
             const unsigned pixel = strip % 8;
             const uint8_t tile = m.nametable(uint16_t(base + column));
             const unsigned value = tile == ramp ? pixel % 3 + 1 : tile;
-            ASSERT_EQ(m.background(x, 3), m.colourOf(value)) << "scroll " << scroll << " x " << x;
+            ASSERT_EQ(m.background(x, line), m.colourOf(value)) << "line " << line << " scroll " << scroll << " x " << x;
         }
     }
 }

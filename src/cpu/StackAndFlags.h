@@ -1,78 +1,75 @@
-// Stack pushes and pulls, flag instructions, no-operations and the halt.
-#include <cstdio>
-
+#pragma once
+// Stack pushes and pulls, flag instructions, no-operations and the halt. Inline:
+// included by the dispatch grid alone.
 #include "app/Emulator.h"
 #include "cpu/Addressing.h"
 #include "cpu/CPU.h"
+#include "cpu/ControlFlow.h"
 
 namespace parvex {
 
-namespace {
-constexpr uint8_t breakBits = 0x30;  // bits 4 and 5 of a status pushed by software
-}  // namespace
-
-void CPU::pha() {
+inline void CPU::pha() {
     push(a);
     finish();
 }
 
-void CPU::php() {
+inline void CPU::php() {
     reservedFlag = 1;
-    push(uint8_t(packStatus() | breakBits));
+    push(uint8_t(packStatus() | controlFlow::breakBits));
     finish();
 }
 
-void CPU::pla() {
+inline void CPU::pla() {
     a = pull();
     setZeroNegative(a);
     finish();
 }
 
-void CPU::plp() {
+inline void CPU::plp() {
     unpackStatus(pull());
     finish();
 }
 
-void CPU::clc() {
+inline void CPU::clc() {
     carryFlag = 0;
     finish();
 }
 
-void CPU::sec() {
+inline void CPU::sec() {
     carryFlag = 1;
     finish();
 }
 
-void CPU::cli() {
+inline void CPU::cli() {
     interruptFlag = 0;
     finish();
 }
 
-void CPU::sei() {
+inline void CPU::sei() {
     interruptFlag = 1;
     finish();
 }
 
-void CPU::cld() {
+inline void CPU::cld() {
     decimalFlag = 0;
     finish();
 }
 
-void CPU::sed() {
+inline void CPU::sed() {
     decimalFlag = 1;
     finish();
 }
 
-void CPU::clv() {
+inline void CPU::clv() {
     overflowFlag = 0;
     finish();
 }
 
-void CPU::nop() { finish(); }
+inline void CPU::nop() { finish(); }
 
 // Leaves `pc` on the opcode and charges nothing; `step` lets the rest of its budget
 // pass and the processor stays halted until the next reset.
-void CPU::halt() {
+inline void CPU::halt() {
     emulator.host.console.print("CPU HALT!\n");
     halted = true;
 }
