@@ -53,9 +53,9 @@ bool midSample(Emulator& emulator) {
 
 // A powered-on machine whose buttons change with the frame number, so that a run
 // resumed from a state at frame N is fed exactly what the unbroken run was.
-class Run {
+class ScriptedMachine {
 public:
-    explicit Run(const std::string& rom) {
+    explicit ScriptedMachine(const std::string& rom) {
         loaded = t.loadFile(rom);
         t.powerOn();
         t.graphics.capture = true;
@@ -107,7 +107,7 @@ class SplitRun : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitRun, GoesOnAsTheUnbrokenRun) {
     const SplitCase& c = GetParam();
-    Run whole(c.rom);
+    ScriptedMachine whole(c.rom);
     ASSERT_TRUE(whole.loaded) << c.rom;
     whole.frames(c.splitAfter);
     if (c.at == AtSplit::midSample) {
@@ -123,7 +123,7 @@ TEST_P(SplitRun, GoesOnAsTheUnbrokenRun) {
     const std::size_t samplesBefore = whole.t.audio.samples.size();
     whole.frames(c.thenRun);
 
-    Run resumed(c.rom);
+    ScriptedMachine resumed(c.rom);
     resumed.frame = whole.frame - c.thenRun;
     std::string reason;
     ASSERT_TRUE(resumed.load(state, reason)) << reason;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr int framesBefore = 30;
 constexpr int framesAfter = 20;
 
-void expectRefusedAndUnchanged(Run& machine, Run& twin, const Bytes& hostile, const std::string& reasonHas) {
+void expectRefusedAndUnchanged(ScriptedMachine& machine, ScriptedMachine& twin, const Bytes& hostile, const std::string& reasonHas) {
     const Bytes before = machine.save();
     std::string reason;
     EXPECT_FALSE(machine.load(hostile, reason));
@@ -176,8 +176,8 @@ struct EnvelopeCase {
 class RefusedEnvelope : public testing::TestWithParam<EnvelopeCase> {};
 
 TEST_P(RefusedEnvelope, LeavesTheMachineAsItWas) {
-    Run machine(busyUnrom);
-    Run twin(busyUnrom);
+    ScriptedMachine machine(busyUnrom);
+    ScriptedMachine twin(busyUnrom);
     machine.frames(framesBefore);
     twin.frames(framesBefore);
     expectRefusedAndUnchanged(machine, twin, GetParam().spoil(machine.save()), GetParam().reasonHas);
@@ -192,7 +192,7 @@ Bytes flipped(const Bytes& state, std::size_t offset) {
 }
 
 Bytes stateOf(const std::string& rom, int frames) {
-    Run other(rom);
+    ScriptedMachine other(rom);
     other.frames(frames);
     return other.save();
 }
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every 1009th byte flipped in turn: each spoiled state is refused, none changes
 // the machine.
 TEST(RefusedState, AnyFlippedByteIsRefused) {
-    Run machine(busyUnrom);
+    ScriptedMachine machine(busyUnrom);
     machine.frames(framesBefore);
     const Bytes state = machine.save();
     for (std::size_t offset = 0; offset < state.size(); offset += 1009) {
@@ -254,15 +254,15 @@ struct FieldCase {
     int width;  // bytes of the field
     uint64_t impossible;
     std::string reasonHas;
-    int offsetShift = 0;  // from the first changed byte to the field
+    int offsetShift = 0;  // from the first changed byte to the field's first
 };
 
 class RefusedField : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(RefusedField, LeavesTheMachineAsItWas) {
     const FieldCase& c = GetParam();
-    Run machine(busyUnrom);
-    Run twin(busyUnrom);
+    ScriptedMachine machine(busyUnrom);
+    ScriptedMachine twin(busyUnrom);
     machine.frames(framesBefore);
     twin.frames(framesBefore);
     const Bytes state = machine.save();
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "impossible cartridge RAM block", -4},
         FieldCase{"mirroring", [](Emulator& e) { e.cartridge->mirroring ^= 1; }, 4, 3, "impossible mirroring"},
         FieldCase{"nametableBase", [](Emulator& e) { e.ppu->nametableBase ^= 0x0400; }, 2, 0x3000,
-                  "impossible nametable base"},
+                  "impossible nametable base", -1},
         FieldCase{"spriteHeight", [](Emulator& e) { e.ppu->spriteHeight ^= 24; }, 1, 12, "impossible sprite height"},
         FieldCase{"flagOfTwo", [](Emulator& e) { e.ppu->vblank = !e.ppu->vblank; }, 1, 2,
                   "impossible vertical blank flag"},
@@ -323,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                   4, 40, "impossible sweep shift"},
         FieldCase{"deltaLevel", [](Emulator& e) { dmcOf(e).outputLevel ^= 2; }, 4, 0x80000000u,
                   "impossible delta level"},
-        FieldCase{"cycleTargetNotANumber", [](Emulator& e) { e.cycleTarget += 1.0f; }, 4, floatBits(NAN),
+        FieldCase{"cycleTargetNotANumber", [](Emulator& e) { e.cycleTarget = std::nextafter(e.cycleTarget, 1e9f); }, 4, floatBits(NAN),
                   "impossible cycle target"},
-        FieldCase{"cycleTargetHuge", [](Emulator& e) { e.cycleTarget += 1.0f; }, 4, floatBits(1e30f),
+        FieldCase{"cycleTargetHuge", [](Emulator& e) { e.cycleTarget = std::nextafter(e.cycleTarget, 1e9f); }, 4, floatBits(1e30f),
                   "impossible cycle target"},
         FieldCase{"controllerStrobe", [](Emulator& e) { e.joypad2->strobe ^= 1; }, 1, 7,
                   "impossible controller strobe"}),
@@ -357,7 +357,7 @@ Bytes readFile(const std::string& path) {
 }
 
 TEST(StateFile, HoldsTheSavedBytesAndLoadsBack) {
-    Run machine(busyUnrom);
+    ScriptedMachine machine(busyUnrom);
     machine.frames(12);
     const std::string path = testFile("round_trip.state");
     std::string reason;
@@ -370,13 +370,13 @@ TEST(StateFile, HoldsTheSavedBytesAndLoadsBack) {
     ASSERT_TRUE(machine.t.machine.saveStateFile(path, reason)) << reason;
     EXPECT_EQ(readFile(path), machine.save());
 
-    Run resumed(busyUnrom);
+    ScriptedMachine resumed(busyUnrom);
     ASSERT_TRUE(resumed.t.machine.loadStateFile(path, reason)) << reason;
     EXPECT_EQ(resumed.save(), machine.save());
 }
 
 TEST(StateFile, RefusesWhatIsNotAStateFile) {
-    Run machine(busyUnrom);
+    ScriptedMachine machine(busyUnrom);
     machine.frames(3);
     const Bytes before = machine.save();
 
@@ -409,7 +409,7 @@ TEST(StateFile, RefusesWhatIsNotAStateFile) {
 }
 
 TEST(StateFile, AFailedSaveSaysWhy) {
-    Run machine(busyUnrom);
+    ScriptedMachine machine(busyUnrom);
     std::string reason;
     EXPECT_FALSE(machine.t.machine.saveStateFile(std::string(PARVEX_TEST_BINARY_DIR) + "/no/such/dir.state", reason));
     EXPECT_EQ(reason, "No such file or directory");

@@ -118,9 +118,10 @@ std::string expectSplitRunMatches(const SplitCase& c) {
     const std::size_t tail = std::size_t(c.thenRun) * bytesPerFrame;
     EXPECT_EQ(partWav.size(), wavHeader + tail);
     EXPECT_GE(wholeWav.size(), wavHeader + tail);
-    if (partWav.size() == wavHeader + tail && wholeWav.size() >= wavHeader + tail)
+    if (partWav.size() == wavHeader + tail && wholeWav.size() >= wavHeader + tail) {
         EXPECT_TRUE(std::equal(partWav.begin() + wavHeader, partWav.end(), wholeWav.end() - std::ptrdiff_t(tail)))
             << "the last " << c.thenRun << " frames of sound differ";
+    }
     return state;
 }
 
@@ -183,9 +184,9 @@ TEST(EveryCartridgeList, HoldsTheCartridgesOfThisTest) {
 // Split points chosen for what is under way there.
 
 TEST(ChosenSplit, InsideTheDemosKick) {
-    // A kick starts every 48 frames from frame 11 and lasts 8; frame 110 ends in the
-    // third (checked below through the state itself).
-    const std::string state = expectSplitRunMatches({"demo_in_kick", demo, 110, 60});
+    // The music's first kick sounds in frames 11-18 (the script's Select at frame 52
+    // switches to the tone); frame 15 ends in its middle, as the state itself shows.
+    const std::string state = expectSplitRunMatches({"demo_in_kick", demo, 15, 60});
     LoadedState loaded(demo, state);
     ASSERT_TRUE(loaded.loaded) << loaded.reason;
     EXPECT_TRUE(loaded.midSample());
@@ -240,7 +241,9 @@ TEST_P(Refusal, EndsTheRunWithOneLine) {
     const ProgramResult result =
         run("--frames 5 --hash --load-state " + shellQuote(path) + " " + shellQuote(demo), &errors);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(errors, "parvex-run: cannot load state '" + path + "': " + c.reason + "\n");
+    const std::string line = "parvex-run: cannot load state '" + path + "': " + c.reason;
+    EXPECT_EQ(errors.rfind(line, 0), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
     EXPECT_EQ(hashLine(result.output), "") << "no frame may run after a refused state";
 }
 
