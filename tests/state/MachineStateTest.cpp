@@ -331,6 +331,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "impossible controller strobe"}),
     [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
+// Random values in the field-dense ends of a resealed state (the scheduler and the
+// start of the picture unit; page tables, audio unit, processor and controllers):
+// each is refused and changes nothing, or is loaded and runs without a fault (the
+// sanitizers watch the second case).
+TEST(RefusedState, RandomFieldValuesNeverFault) {
+    ScriptedMachine machine(mapper2);
+    machine.frames(10);
+    const Bytes state = machine.save();
+    constexpr std::size_t header = 24;
+    constexpr std::size_t denseHead = 48;
+    constexpr std::size_t denseTail = 3200;
+    const std::size_t payloadEnd = state.size() - 8;
+    ASSERT_GT(payloadEnd, header + denseHead + denseTail);
+    uint32_t random = 12345;
+    int accepted = 0;
+    for (int round = 0; round < 400; ++round) {
+        random = random * 1103515245u + 12345u;
+        const std::size_t pick = (random >> 8) % (denseHead + denseTail);
+        const std::size_t offset = pick < denseHead ? header + pick : payloadEnd - denseTail + (pick - denseHead);
+        Bytes hostile = state;
+        hostile[offset] = uint8_t(random >> 24);
+        if (hostile[offset] == state[offset]) hostile[offset] ^= 0x80;
+        reseal(hostile);
+        std::string reason;
+        if (machine.load(hostile, reason)) {
+            ++accepted;
+            machine.frames(1);
+        } else {
+            EXPECT_EQ(machine.save(), state) << "offset " << offset << ": " << reason;
+        }
+        ASSERT_TRUE(machine.load(state, reason)) << reason;
+    }
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 400);
+}
+
 TEST(RefusedState, NothingToLoadIntoWithoutACartridge) {
     TestMachine empty;
     const Bytes state = stateOf(busyUnrom, 3);
