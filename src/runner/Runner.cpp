@@ -58,6 +58,7 @@ struct Run {
     AtomicFile* screenshotFile = outputs.add(options.screenshotPath);
     AtomicFile* wavFile = outputs.add(options.wavPath);
     AtomicFile* traceFile = outputs.add(options.tracePath);
+    AtomicFile* stateFile = outputs.add(options.saveStatePath);
     SilentAudioStream silence;
     std::optional<WavWriter> wav;
 
@@ -106,8 +107,9 @@ int runBench(Run& run, Emulator& emulator) {
     return 0;
 }
 
-int runFrames(Run& run, Emulator& emulator, InputScript& script) {
+int runFrames(Run& run, Machine& machine, InputScript& script) {
     const RunnerOptions& options = run.options;
+    Emulator& emulator = machine.emulator();
     if (run.wav && !run.wav->begin(options.frames * uint64_t(APU::samplesPerFrame))) return cannotWrite(*run.wavFile);
     for (uint64_t frame = 0; frame < options.frames; ++frame) {
         script.apply(frame, run.port1, run.port2);
@@ -118,6 +120,10 @@ int runFrames(Run& run, Emulator& emulator, InputScript& script) {
         if (run.wavFile != nullptr && run.wavFile->failed()) return cannotWrite(*run.wavFile);
     }
 
+    if (run.stateFile != nullptr) {
+        const std::vector<uint8_t> state = machine.saveState();
+        if (!run.stateFile->write(state.data(), state.size())) return cannotWrite(*run.stateFile);
+    }
     if (run.screenshotFile != nullptr) {
         const PictureCatcher& picture = run.graphics;
         const std::vector<uint8_t> png = encodePng(picture.picture.data(), picture.width, picture.height);
@@ -161,9 +167,13 @@ int runMachine(Run& run, InputScript& script) {
         return fail("'" + options.cartridge + "' is not a cartridge image this emulator can run", 1);
     }
 
+    std::string stateError;
+    if (!options.loadStatePath.empty() && !machine.loadStateFile(options.loadStatePath, stateError))
+        return fail("cannot load state '" + options.loadStatePath + "': " + stateError, 1);
+
     if (run.traceFile != nullptr) return runTrace(run, emulator);
     if (options.bench) return runBench(run, emulator);
-    return runFrames(run, emulator, script);
+    return runFrames(run, machine, script);
 }
 
 }  // namespace

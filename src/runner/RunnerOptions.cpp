@@ -22,6 +22,9 @@ const char* const runnerUsage =
     "  --start-pc HEX      with --trace: start at this address instead of the reset vector\n"
     "  --status HEX        with --trace: start with this status byte\n"
     "  --instructions N    with --trace: how many instructions (default 1000)\n"
+    "  --load-state FILE   start from a saved state: applied after power-on, before the\n"
+    "                      first frame (--input frames still count from that frame)\n"
+    "  --save-state FILE   save the machine's state after the last frame\n"
     "  --bench             measure frames per second (with --frames: frames per batch)\n"
     "  -h, --help          print this text\n"
     "  --version           print the version\n"
@@ -115,6 +118,8 @@ ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
     if (!options.wavPath.empty() && options.frames > WavWriter::maxFrames)
         return fail("--wav: " + std::to_string(options.frames) + " frames would pass the 4 GiB a WAV file holds (" +
                     std::to_string(WavWriter::maxFrames) + " frames at most)");
+    if (!options.saveStatePath.empty() && (options.bench || !options.tracePath.empty()))
+        return fail("--save-state saves after the last frame; it does not go with --trace or --bench");
     return {true, ""};
 }
 

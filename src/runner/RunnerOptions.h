@@ -14,6 +14,8 @@ struct RunnerOptions {
     std::string wavPath;
     std::string inputPath;
     std::string tracePath;
+    std::string loadStatePath;
+    std::string saveStatePath;
     bool startPcGiven = false;
     uint16_t startPc = 0;
     bool statusGiven = false;
@@ -39,6 +41,8 @@ inline constexpr FileOption fileOptions[] = {
     {"--wav", &RunnerOptions::wavPath, FileOption::Output},
     {"--trace", &RunnerOptions::tracePath, FileOption::Output},
     {"--input", &RunnerOptions::inputPath, FileOption::Input},
+    {"--save-state", &RunnerOptions::saveStatePath, FileOption::Output},
+    {"--load-state", &RunnerOptions::loadStatePath, FileOption::Input},
 };
 
 struct ParseResult {
