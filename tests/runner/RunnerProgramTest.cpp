@@ -84,7 +84,7 @@ TEST(RealRunner, AUsageErrorIsOneLineAndAPointerToHelp) {
 }
 
 TEST(RealRunner, AnUnsupportedMapperEndsTheRunWithoutPromisingAWait) {
-    const std::string path = outputPath("mapper3.nes");
+    const std::string path = outputPath("mapper3-image.bin");
     const std::vector<uint8_t> image = makeImage({2, 1, 0x30});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     const ProgramResult result = runProgramWithErrors(shellQuote(runner) + " " + shellQuote(path));
