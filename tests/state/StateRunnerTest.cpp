@@ -278,7 +278,7 @@ TEST(StateOptions, UsageAndSaveFailures) {
         {"--bench --save-state x.state " + shellQuote(demo), 2,
          "parvex-run: --save-state saves after the last frame; it does not go with --trace or --bench\n"},
         {"--frames 2 --save-state /nonexistent/dir/x.state " + shellQuote(demo), 1,
-         "parvex-run: cannot save state '/nonexistent/dir/x.state': No such file or directory\n"},
+         "parvex-run: cannot write '/nonexistent/dir/x.state': No such file or directory\n"},
     };
     for (const auto& c : cases) {
         std::string errors;
