@@ -10,7 +10,8 @@
 set -euo pipefail
 build="$1"
 frames="${2:-300}"
-cartridge_dir="${3:-$build}"
+# Absolute, as in cartridges.txt: names are printed relative to it.
+cartridge_dir="$(cd "${3:-$build}" && pwd)"
 runner="$build/parvex-run"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 nestest="$root/../shared/testroms/nestest.nes"
