@@ -15,7 +15,7 @@ frames=1000
 rounds=5
 against=""
 subject=""
-usage() { sed -n '4p' "$0" | sed 's/^# *//' >&2; exit 2; }
+usage() { sed -n '5p' "$0" | sed 's/^# */usage: /' >&2; exit 2; }
 while [ $# -gt 0 ]; do
     case "$1" in
         --frames) frames="${2:?}"; shift 2 ;;
