@@ -1,0 +1,128 @@
+// The `parvex._core` extension: LibraryMachine as `parvex.Console`, its failures as
+// Python exceptions, its picture, samples and RAM as NumPy arrays over its own memory.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "python/LibraryMachine.h"
+
+namespace py = pybind11;
+using parvex::FrameCapture;
+using parvex::LibraryMachine;
+using parvex::SampleCapture;
+
+namespace {
+
+struct ParvexError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct ImageError : ParvexError {
+    using ParvexError::ParvexError;
+};
+struct MachineStopped : ParvexError {
+    using ParvexError::ParvexError;
+};
+
+// A view that lives off `owner` and cannot be written through.
+py::array readOnlyView(py::dtype dtype, std::vector<py::ssize_t> shape, const void* data, py::handle owner) {
+    py::array view(std::move(dtype), std::move(shape), {}, data, owner);
+    py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return view;
+}
+
+void load(LibraryMachine& machine, const py::object& cartridge) {
+    std::string reason;
+    bool loaded = false;
+    if (py::isinstance<py::bytes>(cartridge) || py::isinstance<py::bytearray>(cartridge) ||
+        py::isinstance<py::memoryview>(cartridge)) {
+        const py::buffer_info image = py::buffer(cartridge).request();
+        if (image.ndim != 1 || image.itemsize != 1) throw py::type_error("cartridge bytes must be a flat byte buffer");
+        py::gil_scoped_release unlocked;
+        loaded = machine.load(static_cast<const uint8_t*>(image.ptr), std::size_t(image.size), reason);
+    } else {
+        const std::string path = py::str(py::module_::import("os").attr("fspath")(cartridge));
+        py::gil_scoped_release unlocked;
+        loaded = machine.load(path, reason);
+    }
+    if (!loaded) throw ImageError(reason);
+}
+
+void step(LibraryMachine& machine, int port1, int port2, int64_t frames) {
+    if (port1 < 0 || port1 > 0xFF || port2 < 0 || port2 > 0xFF)
+        throw py::value_error("buttons are a byte: A=1 B=2 SELECT=4 START=8 UP=16 DOWN=32 LEFT=64 RIGHT=128");
+    if (frames < 0) throw py::value_error("frames must not be negative");
+    std::string reason;
+    bool ran = false;
+    {
+        py::gil_scoped_release unlocked;
+        ran = machine.run(uint64_t(frames), uint8_t(port1), uint8_t(port2), reason);
+    }
+    if (ran) return;
+    if (!machine.loaded()) throw ParvexError(reason);
+    throw MachineStopped(reason);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The Parvex console core";
+
+    static py::exception<ParvexError> parvexError(m, "ParvexError", PyExc_RuntimeError);
+    py::register_exception<ImageError>(m, "ImageError", parvexError.ptr());
+    py::register_exception<MachineStopped>(m, "MachineStopped", parvexError.ptr());
+
+    m.attr("WIDTH") = FrameCapture::width;
+    m.attr("HEIGHT") = FrameCapture::height;
+    m.attr("SAMPLES_PER_FRAME") = SampleCapture::samplesPerFrame;
+    m.attr("RAM_SIZE") = LibraryMachine::ramSize;
+
+    py::class_<LibraryMachine>(m, "Console", R"doc(
+One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a path
+(str or os.PathLike) or the image's bytes.)doc")
+        .def(py::init([](const py::object& cartridge, bool printMessages) {
+                 auto machine = std::make_unique<LibraryMachine>();
+                 machine->setEcho(printMessages);
+                 if (!cartridge.is_none()) load(*machine, cartridge);
+                 return machine;
+             }),
+             py::arg("cartridge") = py::none(), py::kw_only(), py::arg("print_messages") = false)
+        .def("load", &load, py::arg("cartridge"),
+             "Power on a fresh machine with this image (a path or bytes). Raises ImageError with the "
+             "program's message when the image is refused; the previous machine then carries on.")
+        .def("step", &step, py::arg("buttons") = 0, py::arg("buttons2") = 0, py::arg("frames") = 1,
+             "Run `frames` frames with port 1 holding `buttons` and port 2 `buttons2`. Raises "
+             "MachineStopped when the program meets an invalid opcode; the machine stays stopped.")
+        .def("reset", [](LibraryMachine& machine) {
+            if (!machine.softReset()) throw ParvexError("no cartridge loaded");
+        }, "Soft reset, as the player's F1.")
+        .def_property_readonly("screen", [](py::object self) {
+            const auto& machine = self.cast<const LibraryMachine&>();
+            return readOnlyView(py::dtype::of<uint8_t>(), {FrameCapture::height, FrameCapture::width, FrameCapture::channels},
+                                machine.screen(), self);
+        }, "The last frame, 240x256x3 RGB uint8: a read-only view the next frame rewrites (copy to keep it).")
+        .def_property_readonly("samples", [](py::object self) {
+            const auto& machine = self.cast<const LibraryMachine&>();
+            return readOnlyView(py::dtype::of<int16_t>(), {py::ssize_t(SampleCapture::samplesPerFrame)},
+                                machine.samples(), self);
+        }, "The last frame's 735 mono 44100 Hz samples, int16: a read-only view the next frame rewrites.")
+        .def_property_readonly("ram", [](LibraryMachine& machine) {
+            std::shared_ptr<uint8_t> ram = machine.ram();
+            if (!ram) throw ParvexError("no cartridge loaded");
+            const uint8_t* data = ram.get();
+            py::capsule owner(new std::shared_ptr<uint8_t>(std::move(ram)),
+                              [](void* held) { delete static_cast<std::shared_ptr<uint8_t>*>(held); });
+            return py::array(py::dtype::of<uint8_t>(), {py::ssize_t(LibraryMachine::ramSize)}, {}, data, owner);
+        }, "The 2 KB internal RAM of the running machine, writable (a later load starts another machine).")
+        .def_property_readonly("frame_hash", &LibraryMachine::frameHash, py::call_guard<py::gil_scoped_release>(),
+             "FNV-1a 64 of the last frame's doubled 512x480 picture, as `parvex-run --hash` prints it.")
+        .def_property_readonly("frame", &LibraryMachine::frameCount, "Frames run since power-on.")
+        .def_property_readonly("loaded", &LibraryMachine::loaded)
+        .def_property_readonly("stopped", &LibraryMachine::stopped,
+             "True once the program has met an invalid opcode.")
+        .def("take_messages", &LibraryMachine::takeMessages,
+             "The machine's console messages since the last call (the most recent 64 KB), emptying them.")
+        .def_property("print_messages", &LibraryMachine::echo, &LibraryMachine::setEcho,
+             "Also print the machine's messages to standard output as they come.");
+}
