@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UBSan and runs the whole test suite.
+# Builds everything with AddressSanitizer and UBSan and runs the whole test suite, then
+# builds the Python module (outside the sanitizers, whose runtime Python would have to
+# preload) and runs its tests with pytest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
 echo "Building build-asan (AddressSanitizer + UBSan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPARVEX_SANITIZE=ON > /dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPARVEX_SANITIZE=ON -DPARVEX_PYTHON=OFF > /dev/null
 cmake --build build-asan -j"$(nproc)"
 
 echo "Running the test suite"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" "$@"
+
+# Debian's interpreter, which Debian's pybind11, NumPy and pytest belong to.
+python="${PARVEX_PYTHON3:-/usr/bin/python3}"
+echo "Building build-python (the Python module, its runner and cartridges)"
+cmake -S . -B build-python -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF -DPARVEX_PLAYER=OFF -DPARVEX_PYTHON=ON \
+      -DPython3_EXECUTABLE="$python" > /dev/null
+cmake --build build-python -j"$(nproc)"
+
+echo "Running the Python tests"
+PARVEX_BUILD_DIR="$PWD/build-python" "$python" -m pytest -q -p no:cacheprovider tests/python

@@ -69,7 +69,8 @@ void step(LibraryMachine& machine, int port1, int port2, int64_t frames) {
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The Parvex console core";
 
-    static py::exception<ParvexError> parvexError(m, "ParvexError", PyExc_RuntimeError);
+    // Translators run newest first, so the base goes in before the kinds derived from it.
+    auto& parvexError = py::register_exception<ParvexError>(m, "ParvexError", PyExc_RuntimeError);
     py::register_exception<ImageError>(m, "ImageError", parvexError.ptr());
     py::register_exception<MachineStopped>(m, "MachineStopped", parvexError.ptr());
 
