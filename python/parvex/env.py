@@ -40,6 +40,14 @@ class _Box:
         return isinstance(x, np.ndarray) and x.shape == self.shape and x.dtype == self.dtype
 
 
+try:
+    # Where Gymnasium is installed the environment is one of its own, as its vector
+    # wrappers and RLlib expect; nothing here needs it.
+    from gymnasium import Env as _Base
+except ImportError:
+    _Base = object
+
+
 def _spaces(action_count):
     try:
         from gymnasium import spaces
@@ -48,7 +56,7 @@ def _spaces(action_count):
     return spaces.Discrete(action_count), spaces.Box(0, 255, (HEIGHT, WIDTH, 3), np.uint8)
 
 
-class ParvexEnv:
+class ParvexEnv(_Base):
     """The Gymnasium interface over a cartridge.
 
     reset(seed=None, options=None) -> (observation, info): powers the console on afresh.
@@ -92,6 +100,8 @@ class ParvexEnv:
         return {"frame": self.console.frame}
 
     def reset(self, seed=None, options=None):
+        if _Base is not object:
+            super().reset(seed=seed)
         self.console.load(self._image)
         self._steps = 0
         return self._observation(), self._info()
