@@ -35,7 +35,8 @@ void takeEvenPixels(const uint32_t* pixels, uint8_t* out) {
 }
 
 #if PARVEX_CAPTURE_SSSE3
-const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+// Read while the module loads, possibly before the compiler's own start-up check has run.
+const bool hasSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
 
 // The same with byte shuffles, four pixels from eight per step: each 16-byte store
 // runs four bytes past its twelve, which the next store (or the buffer's tail) takes.
