@@ -13,6 +13,14 @@ WARM_UP = 120
 BATCHES = 5
 
 
+def fresh_console(parvex, cartridge):
+    """A console at the frame the runner's benchmark starts measuring from: the demo's load
+    changes as it plays, so both measure the same frames."""
+    console = parvex.Console(cartridge)
+    console.step(frames=WARM_UP)
+    return console
+
+
 def loop_fps(console, frames, copy):
     """Median frames per second of a Python loop stepping one frame at a time and taking
     a fresh observation each step (the console's view, or a copy of it)."""
@@ -38,11 +46,30 @@ def runner_fps(runner, cartridge, frames):
     return float(next(line for line in out.splitlines() if line.startswith("frames per second:")).split(":")[1])
 
 
+def runner_cpu_fps(runner, cartridge, frames):
+    """Frames per processor second of a plain parvex-run run (start-up included), which other
+    work on the machine disturbs far less than the wall clock."""
+    before = os.times()
+    subprocess.run([runner, "--frames", str(WARM_UP + frames), cartridge], capture_output=True, check=True)
+    after = os.times()
+    return (WARM_UP + frames) / (after.children_user + after.children_system - before.children_user
+                                 - before.children_system)
+
+
+def loop_cpu_fps(console, frames):
+    """The Python loop's frames per processor second."""
+    start = time.process_time()
+    for _ in range(frames):
+        console.step()
+        observation = console.screen
+    del observation
+    return frames / (time.process_time() - start)
+
+
 def worker(cartridge, frames, ready, go, results):
     import parvex
 
-    console = parvex.Console(cartridge)
-    console.step(frames=WARM_UP)
+    console = fresh_console(parvex, cartridge)
     ready.wait()
     go.wait()
     start = time.perf_counter()
@@ -84,18 +111,23 @@ def main():
     print(f"cartridge: {options.cartridge}, {options.frames} frames per batch, median of {BATCHES} batches, "
           f"{options.rounds} rounds alternating")
 
-    console = parvex.Console(options.cartridge)
-    console.step(frames=WARM_UP)
     runs = {"parvex-run --bench": [], "python, view": [], "python, copy": []}
     for _ in range(options.rounds):
         runs["parvex-run --bench"].append(runner_fps(runner, options.cartridge, options.frames))
-        runs["python, view"].append(loop_fps(console, options.frames, copy=False))
-        runs["python, copy"].append(loop_fps(console, options.frames, copy=True))
+        runs["python, view"].append(loop_fps(fresh_console(parvex, options.cartridge), options.frames, copy=False))
+        runs["python, copy"].append(loop_fps(fresh_console(parvex, options.cartridge), options.frames, copy=True))
     reference = statistics.median(runs["parvex-run --bench"])
     for name, rates in runs.items():
         rate = statistics.median(rates)
         print(f"{name:<20} {rate:9.1f} frames/s  {100 * rate / reference:6.1f}% of parvex-run"
               f"   (rounds: {', '.join(f'{r:.0f}' for r in rates)})")
+
+    cpu_runner = statistics.median(runner_cpu_fps(runner, options.cartridge, options.frames * BATCHES)
+                                   for _ in range(options.rounds))
+    cpu_loop = statistics.median(loop_cpu_fps(fresh_console(parvex, options.cartridge), options.frames * BATCHES)
+                                 for _ in range(options.rounds))
+    print(f"by processor time: parvex-run {cpu_runner:.1f} frames/s, python, view {cpu_loop:.1f} frames/s "
+          f"({100 * cpu_loop / cpu_runner:.1f}%)")
 
     frames = options.frames * BATCHES
     one = processes_fps(options.cartridge, frames, 1)
