@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#if defined(__x86_64__) || defined(__i386__)
+// Builds with PARVEX_SSE2=OFF take the plain path here too, so that both are checked
+// against the runner's frame hashes.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(PARVEX_NO_SSE2)
 #define PARVEX_CAPTURE_SSSE3 1
 #include <tmmintrin.h>
 #else
