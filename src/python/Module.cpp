@@ -32,15 +32,25 @@ py::array readOnlyView(py::dtype dtype, std::vector<py::ssize_t> shape, const vo
     return view;
 }
 
+// The bytes of any bytes-like object, made contiguous (a strided view is copied in order).
+std::string bytesOf(const py::object& data) {
+    PyObject* bytes = PyBytes_FromObject(data.ptr());
+    if (bytes == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(bytes);
+}
+
+bool isBytesLike(const py::object& data) {
+    return py::isinstance<py::bytes>(data) || py::isinstance<py::bytearray>(data) ||
+           py::isinstance<py::memoryview>(data);
+}
+
 void load(LibraryMachine& machine, const py::object& cartridge) {
     std::string reason;
     bool loaded = false;
-    if (py::isinstance<py::bytes>(cartridge) || py::isinstance<py::bytearray>(cartridge) ||
-        py::isinstance<py::memoryview>(cartridge)) {
-        const py::buffer_info image = py::buffer(cartridge).request();
-        if (image.ndim != 1 || image.itemsize != 1) throw py::type_error("cartridge bytes must be a flat byte buffer");
+    if (isBytesLike(cartridge)) {
+        const std::string image = bytesOf(cartridge);
         py::gil_scoped_release unlocked;
-        loaded = machine.load(static_cast<const uint8_t*>(image.ptr), std::size_t(image.size), reason);
+        loaded = machine.load(reinterpret_cast<const uint8_t*>(image.data()), image.size(), reason);
     } else {
         const std::string path = py::str(py::module_::import("os").attr("fspath")(cartridge));
         py::gil_scoped_release unlocked;

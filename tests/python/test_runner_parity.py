@@ -43,5 +43,8 @@ def test_many_frames_in_one_call_end_where_single_frames_do(build):
 
 def test_images_load_from_bytes_as_from_files(build, tmp_path):
     expected_hash, expected_wav, _ = run_with_runner(build.runner, build.demo, 60, [(10, 1, "right")], tmp_path)
-    console = parvex.Console(build.demo.read_bytes())
-    assert run_with_module(console, 60, [(10, 1, "right")]) == (expected_hash, expected_wav)
+    image = build.demo.read_bytes()
+    doubled = bytes(byte for byte in image for _ in range(2))
+    for data in (image, bytearray(image), memoryview(doubled)[::2]):
+        console = parvex.Console(data)
+        assert run_with_module(console, 60, [(10, 1, "right")]) == (expected_hash, expected_wav)
