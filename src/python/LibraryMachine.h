@@ -40,7 +40,7 @@ public:
     bool loaded() const;
     bool stopped() const;
     uint64_t frameHash() const;
-    // Frames run since the machine was powered on.
+    // Frames run since the image was loaded; a loaded state leaves the count alone.
     uint64_t frameCount() const;
 
     // Stable for the life of this object; rewritten by every frame.

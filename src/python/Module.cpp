@@ -128,7 +128,8 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
         }, "The 2 KB internal RAM of the running machine, writable (a later load starts another machine).")
         .def_property_readonly("frame_hash", &LibraryMachine::frameHash, py::call_guard<py::gil_scoped_release>(),
              "FNV-1a 64 of the last frame's doubled 512x480 picture, as `parvex-run --hash` prints it.")
-        .def_property_readonly("frame", &LibraryMachine::frameCount, "Frames run since power-on.")
+        .def_property_readonly("frame", &LibraryMachine::frameCount,
+             "Frames stepped since the image was loaded (a loaded state leaves the count alone).")
         .def_property_readonly("loaded", &LibraryMachine::loaded)
         .def_property_readonly("stopped", &LibraryMachine::stopped,
              "True once the program has met an invalid opcode.")
