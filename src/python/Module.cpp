@@ -110,8 +110,9 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
         }, "Soft reset, as the player's F1.")
         .def_property_readonly("screen", [](py::object self) {
             const auto& machine = self.cast<const LibraryMachine&>();
-            return readOnlyView(py::dtype::of<uint8_t>(), {FrameCapture::height, FrameCapture::width, FrameCapture::channels},
-                                machine.screen(), self);
+            return readOnlyView(py::dtype::of<uint8_t>(),
+                                {FrameCapture::height, FrameCapture::width, FrameCapture::channels}, machine.screen(),
+                                self);
         }, "The last frame, 240x256x3 RGB uint8: a read-only view the next frame rewrites (copy to keep it).")
         .def_property_readonly("samples", [](py::object self) {
             const auto& machine = self.cast<const LibraryMachine&>();

@@ -13,7 +13,8 @@ def header(prg_banks=1, chr_banks=1, flags6=0, flags7=0):
 
 
 def demo_with_mapper(image, mapper):
-    return image[:6] + bytes([(image[6] & 0x0F) | (mapper & 0x0F) << 4, (image[7] & 0x0F) | (mapper & 0xF0)]) + image[8:]
+    flags = bytes([(image[6] & 0x0F) | (mapper & 0x0F) << 4, (image[7] & 0x0F) | (mapper & 0xF0)])
+    return image[:6] + flags + image[8:]
 
 
 HOSTILE = {
