@@ -17,6 +17,7 @@ from ._core import (
     ImageError,
     MachineStopped,
     ParvexError,
+    StateError,
 )
 from .env import ParvexEnv
 
@@ -45,6 +46,6 @@ def buttons(text):
     return held
 
 
-__all__ = ["Console", "ParvexEnv", "ParvexError", "ImageError", "MachineStopped",
+__all__ = ["Console", "ParvexEnv", "ParvexError", "ImageError", "MachineStopped", "StateError",
            "A", "B", "SELECT", "START", "UP", "DOWN", "LEFT", "RIGHT", "buttons",
            "WIDTH", "HEIGHT", "SAMPLES_PER_FRAME", "RAM_SIZE"]

@@ -14,6 +14,7 @@ namespace parvex {
 namespace {
 
 const char* const noCartridge = "no cartridge loaded";
+const char* const stoppedInState = "the program had met an invalid opcode before this state was saved";
 
 void holdButtons(HeldKeys& keys, const Joypad& port, uint8_t buttons) {
     for (int bit = 0; bit < 8; ++bit) keys.set(port.keyCodes[bit], ((buttons >> bit) & 1) != 0);
@@ -105,6 +106,28 @@ bool LibraryMachine::softReset() {
     std::lock_guard<std::mutex> lock(busy);
     if (!current) return false;
     current->machine.emulator().reset();
+    return true;
+}
+
+bool LibraryMachine::saveState(std::vector<uint8_t>& state, std::string& reason) const {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    state = current->machine.saveState();
+    return true;
+}
+
+bool LibraryMachine::loadState(const uint8_t* state, std::size_t size, std::string& reason) {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    if (!current->machine.loadState(state, size, reason)) return false;
+    // A state saved after the program stopped brings the stop with it.
+    stopReason = current->machine.emulator().cpu->stopped ? stoppedInState : "";
     return true;
 }
 

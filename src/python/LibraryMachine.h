@@ -37,6 +37,12 @@ public:
     // The machine's soft reset (the player's F1). False without a cartridge.
     bool softReset();
 
+    // The machine in the state files' format; false, with the reason, without a cartridge.
+    bool saveState(std::vector<uint8_t>& state, std::string& reason) const;
+    // False, with the machine's reason, for a state it refuses; the machine is then
+    // untouched.
+    bool loadState(const uint8_t* state, std::size_t size, std::string& reason);
+
     bool loaded() const;
     bool stopped() const;
     uint64_t frameHash() const;

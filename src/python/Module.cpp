@@ -24,6 +24,9 @@ struct ImageError : ParvexError {
 struct MachineStopped : ParvexError {
     using ParvexError::ParvexError;
 };
+struct StateError : ParvexError {
+    using ParvexError::ParvexError;
+};
 
 // A view that lives off `owner` and cannot be written through.
 py::array readOnlyView(py::dtype dtype, std::vector<py::ssize_t> shape, const void* data, py::handle owner) {
@@ -83,6 +86,7 @@ PYBIND11_MODULE(_core, m) {
     auto& parvexError = py::register_exception<ParvexError>(m, "ParvexError", PyExc_RuntimeError);
     py::register_exception<ImageError>(m, "ImageError", parvexError.ptr());
     py::register_exception<MachineStopped>(m, "MachineStopped", parvexError.ptr());
+    py::register_exception<StateError>(m, "StateError", parvexError.ptr());
 
     m.attr("WIDTH") = FrameCapture::width;
     m.attr("HEIGHT") = FrameCapture::height;
@@ -105,6 +109,31 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
         .def("step", &step, py::arg("buttons") = 0, py::arg("buttons2") = 0, py::arg("frames") = 1,
              "Run `frames` frames with port 1 holding `buttons` and port 2 `buttons2`. Raises "
              "MachineStopped when the program meets an invalid opcode; the machine stays stopped.")
+        .def("save_state", [](const LibraryMachine& machine) {
+            std::vector<uint8_t> state;
+            std::string reason;
+            bool saved = false;
+            {
+                py::gil_scoped_release unlocked;
+                saved = machine.saveState(state, reason);
+            }
+            if (!saved) throw ParvexError(reason);
+            return py::bytes(reinterpret_cast<const char*>(state.data()), state.size());
+        }, "The machine's state as bytes, in the format of parvex-run's state files.")
+        .def("load_state", [](LibraryMachine& machine, const py::object& data) {
+            const std::string state = bytesOf(data);
+            std::string reason;
+            bool restored = false;
+            {
+                py::gil_scoped_release unlocked;
+                restored = machine.loadState(reinterpret_cast<const uint8_t*>(state.data()), state.size(), reason);
+            }
+            if (restored) return;
+            if (!machine.loaded()) throw ParvexError(reason);
+            throw StateError(reason);
+        }, py::arg("state"),
+             "Restore a state from save_state or a state file. Raises StateError with the reason when the "
+             "state is refused; the machine then carries on as it was.")
         .def("reset", [](LibraryMachine& machine) {
             if (!machine.softReset()) throw ParvexError("no cartridge loaded");
         }, "Soft reset, as the player's F1.")
