@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev cc65 libgtest-dev libstb-dev
-          xvfb xauth x11-utils xdotool imagemagick sox time)
+          xvfb xauth x11-utils xdotool imagemagick sox time
+          pybind11-dev python3-pybind11 python3-numpy python3-pytest)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,180 @@
+#include "python/LibraryMachine.h"
+
+#include "app/Emulator.h"
+#include "app/HeadlessHost.h"
+#include "app/Machine.h"
+#include "cpu/CPU.h"
+#include "input/Joypad.h"
+#include "input/KeyState.h"
+#include "memory/Cartridge.h"
+#include "window/HeadlessWindow.h"
+
+namespace parvex {
+
+namespace {
+
+const char* const noCartridge = "no cartridge loaded";
+const char* const stoppedInState = "the program had met an invalid opcode before this state was saved";
+
+void holdButtons(HeldKeys& keys, const Joypad& port, uint8_t buttons) {
+    for (int bit = 0; bit < 8; ++bit) keys.set(port.keyCodes[bit], ((buttons >> bit) & 1) != 0);
+}
+
+}  // namespace
+
+// A machine with the host parts it alone uses; the picture, samples and messages go to
+// the owner's captures, which outlive every machine.
+struct LibraryMachine::Rig {
+    Rig(IGraphics& graphics, IAudioStream& audio, IConsole& console)
+        : host{clock, process, port1, graphics, audio, console, nullptr}, machine(window, host, 0.0f) {
+        machine.emulator().joypad2->keySource = &port2;
+    }
+
+    TickClock clock;
+    ReturningProcess process;
+    HeldKeys port1;
+    HeldKeys port2;
+    HeadlessWindow window;
+    const Host host;
+    Machine machine;
+    uint64_t frames = 0;
+};
+
+LibraryMachine::LibraryMachine() = default;
+LibraryMachine::~LibraryMachine() = default;
+
+bool LibraryMachine::load(const std::string& path, std::string& reason) {
+    std::lock_guard<std::mutex> lock(busy);
+    auto rig = std::make_unique<Rig>(capture, sound, log);
+    const int loaded = rig->machine.start(path.c_str());
+    return install(std::move(rig), loaded, reason);
+}
+
+bool LibraryMachine::load(const uint8_t* image, std::size_t size, std::string& reason) {
+    std::lock_guard<std::mutex> lock(busy);
+    auto rig = std::make_unique<Rig>(capture, sound, log);
+    const int loaded = rig->machine.start(image, size);
+    return install(std::move(rig), loaded, reason);
+}
+
+bool LibraryMachine::install(std::unique_ptr<Rig> rig, int loaded, std::string& reason) {
+    switch (loaded) {
+        case Cartridge::Loaded:
+            current = std::move(rig);
+            stopReason.clear();
+            capture.clear();
+            sound.clear();
+            return true;
+        case Cartridge::UnsupportedMapper:
+            // The loader has printed its reason; its promised wait and exit never happen here.
+            reason = log.lastReason();
+            return false;
+        default:
+            // The programs print this themselves when the loader refuses an image.
+            reason = "Invalid ROM file! Shutting down...";
+            return false;
+    }
+}
+
+bool LibraryMachine::run(uint64_t frames, uint8_t port1, uint8_t port2, std::string& reason) {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    Rig& rig = *current;
+    Emulator& emulator = rig.machine.emulator();
+    if (emulator.cpu->stopped) {
+        reason = stopReason;
+        return false;
+    }
+    holdButtons(rig.port1, *emulator.joypad1, port1);
+    holdButtons(rig.port2, *emulator.joypad2, port2);
+    for (uint64_t i = 0; i < frames; ++i) {
+        emulator.emulateFrame();
+        ++rig.frames;
+        if (emulator.cpu->stopped) [[unlikely]] {
+            stopReason = log.lastReason();
+            reason = stopReason;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LibraryMachine::softReset() {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) return false;
+    current->machine.emulator().reset();
+    return true;
+}
+
+bool LibraryMachine::saveState(std::vector<uint8_t>& state, std::string& reason) const {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    state = current->machine.saveState();
+    return true;
+}
+
+bool LibraryMachine::loadState(const uint8_t* state, std::size_t size, std::string& reason) {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    if (!current->machine.loadState(state, size, reason)) return false;
+    // A state saved after the program stopped brings the stop with it.
+    stopReason = current->machine.emulator().cpu->stopped ? stoppedInState : "";
+    return true;
+}
+
+bool LibraryMachine::loaded() const {
+    std::lock_guard<std::mutex> lock(busy);
+    return current != nullptr;
+}
+
+bool LibraryMachine::stopped() const {
+    std::lock_guard<std::mutex> lock(busy);
+    return current && current->machine.emulator().cpu->stopped;
+}
+
+uint64_t LibraryMachine::frameHash() const {
+    std::lock_guard<std::mutex> lock(busy);
+    return capture.doubledPictureHash();
+}
+
+uint64_t LibraryMachine::frameCount() const {
+    std::lock_guard<std::mutex> lock(busy);
+    return current ? current->frames : 0;
+}
+
+std::shared_ptr<uint8_t> LibraryMachine::ram() {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) return nullptr;
+    return std::shared_ptr<uint8_t>(current, current->machine.cartridge().ram.data());
+}
+
+std::string LibraryMachine::takeMessages() {
+    std::lock_guard<std::mutex> lock(busy);
+    return log.take();
+}
+
+std::size_t LibraryMachine::droppedMessageChars() const {
+    std::lock_guard<std::mutex> lock(busy);
+    return log.dropped();
+}
+
+void LibraryMachine::setEcho(bool on) {
+    std::lock_guard<std::mutex> lock(busy);
+    log.echo = on;
+}
+
+bool LibraryMachine::echo() const {
+    std::lock_guard<std::mutex> lock(busy);
+    return log.echo;
+}
+
+}  // namespace parvex

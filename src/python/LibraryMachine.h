@@ -1,0 +1,76 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "python/FrameCapture.h"
+#include "python/MessageLog.h"
+#include "python/SampleCapture.h"
+
+namespace parvex {
+
+// One console for a library host: loads images from files or memory, runs frames
+// with both controllers' buttons held, and keeps the last frame's picture and samples
+// and the machine's messages for the caller. Nothing here ends the process or waits.
+// Each public call holds the machine for its duration, so threads may share one.
+class LibraryMachine {
+public:
+    static constexpr std::size_t ramSize = 2048;
+
+    LibraryMachine();
+    ~LibraryMachine();
+    LibraryMachine(const LibraryMachine&) = delete;
+    LibraryMachine& operator=(const LibraryMachine&) = delete;
+
+    // Powers on a fresh machine with the image. On failure the previous machine, if any,
+    // carries on untouched and `reason` holds the program's own message.
+    bool load(const std::string& path, std::string& reason);
+    bool load(const uint8_t* image, std::size_t size, std::string& reason);
+
+    // Runs `frames` frames with the buttons held (a bit per button in controller order:
+    // A, B, Select, Start, Up, Down, Left, Right). False, with the reason, when there is
+    // no cartridge or the processor has stopped; the frame it stopped in is completed.
+    bool run(uint64_t frames, uint8_t port1, uint8_t port2, std::string& reason);
+    // The machine's soft reset (the player's F1). False without a cartridge.
+    bool softReset();
+
+    // The machine in the state files' format; false, with the reason, without a cartridge.
+    bool saveState(std::vector<uint8_t>& state, std::string& reason) const;
+    // False, with the machine's reason, for a state it refuses; the machine is then
+    // untouched.
+    bool loadState(const uint8_t* state, std::size_t size, std::string& reason);
+
+    bool loaded() const;
+    bool stopped() const;
+    uint64_t frameHash() const;
+    // Frames run since the image was loaded; a loaded state leaves the count alone.
+    uint64_t frameCount() const;
+
+    // Stable for the life of this object; rewritten by every frame.
+    const uint8_t* screen() const { return capture.screen(); }
+    const int16_t* samples() const { return sound.samples(); }
+    // The internal RAM of the current machine, kept alive by the pointer even after a
+    // later load replaces the machine; null without a cartridge.
+    std::shared_ptr<uint8_t> ram();
+
+    std::string takeMessages();
+    std::size_t droppedMessageChars() const;
+    void setEcho(bool on);
+    bool echo() const;
+
+private:
+    struct Rig;
+    bool install(std::unique_ptr<Rig> rig, int loaded, std::string& reason);
+
+    mutable std::mutex busy;
+    FrameCapture capture;
+    SampleCapture sound;
+    MessageLog log;
+    std::shared_ptr<Rig> current;
+    std::string stopReason;
+};
+
+}  // namespace parvex

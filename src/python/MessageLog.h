@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "app/Console.h"
+
+namespace parvex {
+
+// The machine's messages held for the library's caller instead of printed, and
+// optionally echoed to standard output as the programs print them. The log keeps the
+// most recent text only: a program that hits an unhandled register every frame must
+// not grow it without bound.
+class MessageLog final : public IConsole {
+public:
+    static constexpr std::size_t capacity = 1 << 16;
+
+    void print(const char* text) override;
+
+    // The text printed since the last take, oldest first; empties the log.
+    std::string take();
+    const std::string& text() const { return held; }
+    // The first line of the most recent message: the reason a load or a run failed.
+    std::string lastReason() const { return last.substr(0, last.find('\n')); }
+    // Characters dropped from the front since the last take to keep within capacity.
+    std::size_t dropped() const { return droppedCount; }
+
+    bool echo = false;
+
+private:
+    std::string held;
+    std::string last;
+    std::size_t droppedCount = 0;
+};
+
+}  // namespace parvex

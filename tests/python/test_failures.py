@@ -1,0 +1,95 @@
+"""Hostile images, a program that stops and a console without a cartridge raise, with
+the program's own message; the process carries on and the machine stays as it was."""
+
+import pytest
+
+import parvex
+
+REFUSED = "Invalid ROM file! Shutting down..."
+
+
+def header(prg_banks=1, chr_banks=1, flags6=0, flags7=0):
+    return b"NES\x1a" + bytes([prg_banks, chr_banks, flags6, flags7]) + bytes(8)
+
+
+def demo_with_mapper(image, mapper):
+    flags = bytes([(image[6] & 0x0F) | (mapper & 0x0F) << 4, (image[7] & 0x0F) | (mapper & 0xF0)])
+    return image[:6] + flags + image[8:]
+
+
+HOSTILE = {
+    "empty": lambda demo: b"",
+    "not iNES": lambda demo: b"\x7fELF" + demo[4:],
+    "header only": lambda demo: demo[:16],
+    "program cut short": lambda demo: demo[: 16 + 16384 - 1],
+    "no program banks": lambda demo: header(prg_banks=0) + demo[16:],
+    "more banks than the file": lambda demo: header(prg_banks=64, chr_banks=255) + demo[16:],
+}
+
+
+@pytest.mark.parametrize("make", HOSTILE.values(), ids=HOSTILE.keys())
+def test_refused_images_raise_the_programs_message(build, make):
+    with pytest.raises(parvex.ImageError, match=r"^Invalid ROM file! Shutting down\.\.\.$"):
+        parvex.Console(make(build.demo.read_bytes()))
+
+
+@pytest.mark.parametrize("mapper", [3, 4, 0x47])
+def test_an_unsupported_mapper_raises_the_programs_message(build, mapper):
+    console = parvex.Console()
+    with pytest.raises(parvex.ImageError) as raised:
+        console.load(demo_with_mapper(build.demo.read_bytes(), mapper))
+    assert str(raised.value) == f"Sorry! Unsupported mapper #{mapper}"
+    assert not console.loaded
+
+
+def test_a_missing_file_is_refused(build, tmp_path):
+    with pytest.raises(parvex.ImageError, match=REFUSED):
+        parvex.Console(tmp_path / "missing.nes")
+    with pytest.raises(parvex.ImageError, match=REFUSED):
+        parvex.Console(tmp_path)
+
+
+def test_a_refused_image_leaves_the_running_machine_as_it_was(build):
+    console = parvex.Console(build.demo)
+    undisturbed = parvex.Console(build.demo)
+    console.step(parvex.RIGHT, frames=30)
+    undisturbed.step(parvex.RIGHT, frames=30)
+    for image in (b"", demo_with_mapper(build.demo.read_bytes(), 3)):
+        with pytest.raises(parvex.ImageError):
+            console.load(image)
+    console.step(parvex.A, frames=30)
+    undisturbed.step(parvex.A, frames=30)
+    assert console.frame == 60
+    assert console.frame_hash == undisturbed.frame_hash
+
+
+def test_an_invalid_opcode_raises_and_leaves_the_machine_stopped(build):
+    console = parvex.Console(build.invalid_opcode)
+    message = "ERROR!!! Invalid opcode value: $04"
+    with pytest.raises(parvex.MachineStopped, match=message.replace("$", r"\$")):
+        console.step(frames=5)
+    assert console.stopped
+    assert console.frame == 1
+    assert message in console.take_messages()
+    # Stopped it stays, reset or not; another image starts afresh.
+    console.reset()
+    with pytest.raises(parvex.MachineStopped, match="Invalid opcode"):
+        console.step()
+    assert console.frame == 1
+    console.load(build.demo)
+    assert not console.stopped
+    console.step()
+
+
+def test_a_console_without_a_cartridge_raises(build):
+    console = parvex.Console()
+    for action in (console.step, console.reset, lambda: console.ram):
+        with pytest.raises(parvex.ParvexError, match="no cartridge loaded"):
+            action()
+
+
+@pytest.mark.parametrize("port1, port2, frames", [(256, 0, 1), (0, -1, 1), (0, 0, -1)])
+def test_out_of_range_arguments_raise(build, port1, port2, frames):
+    console = parvex.Console(build.demo)
+    with pytest.raises(ValueError):
+        console.step(port1, port2, frames)
