@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/WindowProcedure.h"
+#include "platform/X11WindowWatch.h"
 
 namespace parvex {
 
@@ -51,6 +52,7 @@ RenderWindow::RenderWindow() {
         SDL_RaiseWindow(windowHandle);
         SDL_SetWindowInputFocus(windowHandle);
         WindowProcedure::attach(windowHandle, *this);
+        X11WindowWatch::watch(windowHandle);
         paintBackground();
     }
 
@@ -67,6 +69,7 @@ void RenderWindow::processMessages() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) WindowProcedure::dispatch(event, *this);
+    if (windowHandle != nullptr && X11WindowWatch::isGone(windowHandle)) requestClose();
 }
 
 void RenderWindow::setTitle(const std::string& text) {
@@ -168,8 +171,13 @@ void RenderWindow::centre() {
 
 void RenderWindow::destroy() {
     if (windowHandle == nullptr) return;
-    SDL_DestroyWindow(windowHandle);
+    X11WindowWatch::destroy(windowHandle);
     windowHandle = nullptr;
+}
+
+void RenderWindow::requestClose() {
+    closeWasRequested = true;
+    destroy();
 }
 
 void RenderWindow::paintBackground() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Machine.h"
+#include "player/Player.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
@@ -19,8 +20,10 @@ int fail(const Host& host, const char* message, uint32_t waitMs) {
 
 }  // namespace
 
-int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host) {
-    // The machine lives until the process ends.
+int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host, IStopRequest& stop,
+                  IGamepads* gamepads) {
+    // The machine lives until the process ends or the loop does: an exit of
+    // host.process ends the process without unwinding to here.
     static std::unique_ptr<Machine> machine;
     machine = std::make_unique<Machine>(window, host, 1.0f / 60.0f);
 
@@ -31,11 +34,15 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
     if (loaded == Cartridge::UnsupportedMapper) return 1;
     if (loaded != Cartridge::Loaded) return fail(host, "Invalid ROM file! Shutting down...\n", 3000);
 
-    Emulator& emulator = machine->emulator();
-    for (;;) {
-        emulator.emulateFrame();
-        window.processMessages();
+    int status = 0;
+    {
+        Player player(*machine, window, stop);
+        if (gamepads != nullptr) player.useGamepads(*gamepads);
+        status = player.run();
     }
+    // Gone before the window and the host's services it refers to.
+    machine.reset();
+    return status;
 }
 
 }  // namespace parvex

@@ -1,0 +1,63 @@
+#include "player/Player.h"
+
+#include "app/Machine.h"
+#include "input/Gamepads.h"
+#include "input/Joypad.h"
+#include "player/StopRequest.h"
+#include "window/IRenderWindow.h"
+
+namespace parvex {
+
+Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop)
+    : emulator(machine.emulator()),
+      window(window),
+      stop(stop),
+      port1Keys(*emulator.joypad1->keySource, emulator.joypad1->keyCodes),
+      port2Keys(*emulator.joypad2->keySource, emulator.joypad2->keyCodes) {}
+
+void Player::useGamepads(IGamepads& pads) {
+    gamepads = &pads;
+    emulator.joypad1->keySource = &port1Keys;
+    emulator.joypad2->keySource = &port2Keys;
+}
+
+int Player::run() {
+    for (;;) {
+        const int status = stop.exitStatus();
+        if (status >= 0) return status;
+        turn();
+    }
+}
+
+void Player::turn() {
+    IKeyState& keys = emulator.host.keys;
+    // Both keys are looked at every turn, so each keeps its own once-per-press latch.
+    const bool pausePressed = pauseKey.pressed(keys);
+    const bool letterPPressed = letterPKey.pressed(keys);
+    if (pausePressed || letterPPressed) togglePause();
+
+    if (paused) {
+        emulator.pollResetKey();
+        emulator.host.process.sleep(pausedTurnMs);
+    } else {
+        if (gamepads != nullptr) {
+            port1Keys.holdButtons(gamepads->buttons(0));
+            port2Keys.holdButtons(gamepads->buttons(1));
+        }
+        emulator.emulateFrame();
+    }
+    window.processMessages();
+}
+
+void Player::togglePause() {
+    paused = !paused;
+    if (paused) {
+        emulator.host.audio.pause();
+        return;
+    }
+    emulator.host.audio.resume();
+    // The pause is no frame's time: the next frame is paced from now.
+    emulator.frameStart = emulator.host.clock.queryPerformanceCounter();
+}
+
+}  // namespace parvex
