@@ -35,9 +35,13 @@ SDL_Rect screenBounds() {
 }  // namespace
 
 RenderWindow::RenderWindow() {
-    // Interrupt and termination signals must end the process as they would without
-    // SDL, which otherwise turns them into a quit event that only closes the window.
+    // Interrupt and termination signals are the program's own to answer (StopSignals);
+    // SDL would otherwise take them over and turn them into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface goes straight to the window system (shared memory on X)
+    // rather than through a renderer SDL would make for it: the same pixels, without
+    // a software OpenGL drawing them where there is no graphics card (Xvfb).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!videoStarted) showFailure("Can not create window class! We all gonna die!!", "OH SHIT!");
 
