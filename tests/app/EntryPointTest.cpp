@@ -24,10 +24,29 @@ std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes
     return path;
 }
 
-ProgramResult runParvex(const std::string& arguments) {
+std::string readFile(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// Standard error goes to `errors`.
+ProgramResult runParvex(const std::string& arguments, std::string& errors) {
     const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ";
-    return runProgram(environment + shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + arguments +
-                      " 2>/dev/null");
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::string errorFile = std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".stderr";
+    const ProgramResult result = runProgram(environment + shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") +
+                                            arguments + " 2>" + shellQuote(errorFile));
+    errors = readFile(errorFile);
+    std::remove(errorFile.c_str());
+    return result;
 }
 
 struct StartCase {
@@ -38,11 +57,14 @@ struct StartCase {
 
 class EntryPoint : public testing::TestWithParam<StartCase> {};
 
-TEST_P(EntryPoint, RefusesAndFails) {
+TEST_P(EntryPoint, RefusesAndFailsAfterClosingTheSoundDevice) {
     const StartCase& c = GetParam();
-    const ProgramResult result = runParvex(c.arguments);
+    std::string errors;
+    const ProgramResult result = runParvex(c.arguments, errors);
     EXPECT_EQ(result.output, bannerText + c.output);
     EXPECT_EQ(result.status, 1);
+    // OpenAL Soft complains at exit about a device left open.
+    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
 }
 
 std::vector<StartCase> startCases() {
