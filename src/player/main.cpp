@@ -1,12 +1,15 @@
 // The emulator program: a window, sound through OpenAL, both controllers on the
 // keyboard and on gamepads. Closing the window, SIGINT or SIGTERM end it in order.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "app/Console.h"
 #include "app/Host.h"
 #include "platform/OpenALStream.h"
 #include "platform/RealProcess.h"
 #include "platform/RenderWindow.h"
+#include "platform/ScriptedGamepad.h"
 #include "platform/SdlGamepads.h"
 #include "platform/SdlGraphics.h"
 #include "platform/SdlKeyState.h"
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
     // After the window: its start-up tells SDL to leave the signals alone.
     SdlGamepads gamepads;
     window.attachGamepads(&gamepads);
+    // End-to-end tests drive a virtual gamepad through a file; players never set this.
+    std::unique_ptr<ScriptedGamepad> testGamepad;
+    if (const char* script = std::getenv("PARVEX_TEST_GAMEPAD"))
+        testGamepad = std::make_unique<ScriptedGamepad>(gamepads, script);
+    IGamepads& pads = testGamepad != nullptr ? static_cast<IGamepads&>(*testGamepad) : gamepads;
     SteadyClock clock;
     RealProcess process;
     SdlKeyState keys;
@@ -36,5 +44,5 @@ int main(int argc, char** argv) {
     StdoutConsole console;
     CloseOrSignalStop stop(window);
     const Host host{clock, process, keys, graphics, audio, console, "Parvex.txt"};
-    return runEntryPoint(argc, argv, window, host, stop, &gamepads);
+    return runEntryPoint(argc, argv, window, host, stop, &pads);
 }

@@ -86,4 +86,13 @@ std::vector<StartCase> startCases() {
 INSTANTIATE_TEST_SUITE_P(RealProgram, EntryPoint, testing::ValuesIn(startCases()),
                          [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
+TEST(EntryPointRunning, AnInvalidOpcodeEndsItWithStatus1AfterClosingTheSoundDevice) {
+    std::string errors;
+    const ProgramResult result =
+        runParvex(" " + shellQuote(std::string(PARVEX_BINARY_DIR) + "/tests/runner/invalid_opcode.nes"), errors);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("SOFT RESET!"), std::string::npos) << result.output;
+    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
+}
+
 }  // namespace
