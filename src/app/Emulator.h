@@ -12,6 +12,8 @@ class APU;
 class CPU;
 class Joypad;
 class IRenderWindow;
+class StateReader;
+class StateWriter;
 
 // The machine's hub: owns the processor, picture unit, audio unit and both
 // controller ports, refers to the cartridge and the window, and keeps the cycle
@@ -44,6 +46,11 @@ public:
     void pollResetKey();
     void reset();
     void updateElapsed();
+
+    // The scheduler's counters, then the state of every unit, the cartridge's included.
+    // The pacing clock's readings are the host's time, not the machine's: not saved.
+    void saveState(StateWriter& out) const;
+    void loadState(StateReader& in);
 
     uint32_t stallCycles = 0;
     std::unique_ptr<PPU> ppu;

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Emulator.h"
 #include "memory/Cartridge.h"
@@ -37,6 +39,20 @@ public:
     Emulator& emulator() { return *emulatorUnit; }
     Cartridge& cartridge() { return *cartridgeUnit; }
     bool hasCartridge() const { return emulatorUnit->cartridge != nullptr; }
+
+    // Save states (app/MachineState.cpp; the layout is described there).
+    static constexpr uint32_t stateFormatVersion = 1;
+    // The whole machine as bytes: magic, format version, a hash of the cartridge image,
+    // the state, a checksum. Empty when no cartridge is running.
+    std::vector<uint8_t> saveState() const;
+    // False with a one-line reason when the bytes are truncated, corrupt, of another
+    // version or of another cartridge (or no cartridge is running); the machine is then
+    // exactly as it was.
+    bool loadState(const uint8_t* data, std::size_t size, std::string& reason);
+    // Files: written atomically (a temporary file renamed over the target), read with a
+    // bounded size.
+    bool saveStateFile(const std::string& path, std::string& reason) const;
+    bool loadStateFile(const std::string& path, std::string& reason);
 
 private:
     int handOver(int loaded);

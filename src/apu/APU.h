@@ -7,6 +7,8 @@
 namespace parvex {
 
 class Emulator;
+class StateReader;
+class StateWriter;
 
 // The audio processing unit: five channels, the register file, the frame sequencer
 // and the per-frame mix of 735 samples.
@@ -28,6 +30,11 @@ public:
     void clockFrameSequencer();
     // The once-per-frame step at scanline 261: sequencer, mix, output.
     void runFrame();
+
+    // The register file, the frame sequencer and every channel. The sample block is
+    // mixed afresh each frame, so it is not part of the state.
+    void saveState(StateWriter& out) const;
+    void loadState(StateReader& in);
 
     Emulator& emulator;
     // Pulse 1, pulse 2, triangle, noise, DMC: the index is the $4015 bit.

@@ -3,6 +3,9 @@
 
 namespace parvex {
 
+class StateReader;
+class StateWriter;
+
 // Length-counter loads, indexed by bits 7-3 of the fourth register of the pulse and
 // triangle channels and of the noise channel's $400F.
 inline constexpr uint8_t lengthTable[32] = {
@@ -34,6 +37,11 @@ public:
     // The channel's level for one output sample; asked only while `enabled`.
     virtual int32_t nextSample() = 0;
 
+    // The shared fields; each kind adds its own after them. The sample rate is fixed
+    // at construction and not saved.
+    virtual void saveState(StateWriter& out) const;
+    virtual void loadState(StateReader& in);
+
     int32_t volume = 6;
     int32_t envelopeDivider = 0;
     bool constantVolume = false;
@@ -45,6 +53,10 @@ public:
     int32_t timer = 0;
     uint32_t lengthCounter = 0;
     double accumulator = 0.0;
+
+protected:
+    // The lowest value the envelope divider reaches: 0, unless it runs on below 0.
+    virtual int32_t lowestEnvelopeDivider() const { return 0; }
 };
 
 }  // namespace parvex

@@ -21,6 +21,8 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
+    void saveState(StateWriter& out) const override;
+    void loadState(StateReader& in) override;
 
     // Processor cycles per sample byte, by bits 3-0 of $4010.
     static constexpr int32_t rateTable[16] = {

@@ -19,6 +19,8 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
+    void saveState(StateWriter& out) const override;
+    void loadState(StateReader& in) override;
 
     // Shift periods by bits 3-0 of $400E: half the console's values, as the clock is
     // further divided by 16.
@@ -32,6 +34,9 @@ public:
     // Only bits 14-0 reach the output and the feedback.
     uint32_t shiftRegister = 1;
     double shiftAccumulator = 0.0;
+
+protected:
+    int32_t lowestEnvelopeDivider() const override;
 
 private:
     void updatePeriod();

@@ -19,6 +19,8 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
+    void saveState(StateWriter& out) const override;
+    void loadState(StateReader& in) override;
 
     // Share of the period spent silent, by bits 7-6 of the first register.
     static constexpr double dutyFractions[4] = {0.125, 0.25, 0.5, 0.75};

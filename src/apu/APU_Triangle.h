@@ -19,6 +19,8 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
+    void saveState(StateWriter& out) const override;
+    void loadState(StateReader& in) override;
 
     static constexpr uint8_t sequence[32] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,

@@ -7,6 +7,8 @@
 namespace parvex {
 
 class Emulator;
+class StateReader;
+class StateWriter;
 
 // The console's 6502-family processor: registers, unpacked flags, the opcode
 // dispatch table and the budgeted step loop.
@@ -25,6 +27,10 @@ public:
     uint8_t packStatus() const;
     // Loads the flags from a pulled status byte; bit 5 always reads back as 1.
     void unpackStatus(uint8_t status);
+
+    // Registers, flags and counters (cpu/CPUState.cpp).
+    void saveState(StateWriter& out) const;
+    void loadState(StateReader& in);
 
     uint8_t nmiPending = 0;
     uint16_t pc = 0;

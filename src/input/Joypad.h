@@ -5,6 +5,8 @@ namespace parvex {
 
 class Emulator;
 class IKeyState;
+class StateReader;
+class StateWriter;
 
 // One controller port fed from the keyboard: a 1-then-0 write latches the eight
 // buttons, and reads return them one bit at a time.
@@ -14,6 +16,10 @@ public:
 
     void write(uint8_t value);
     uint8_t read();
+
+    // The strobe and the shift register; the key mapping and source are the host's.
+    void saveState(StateWriter& out) const;
+    void loadState(StateReader& in);
 
     int32_t keyCodes[8];
     uint8_t strobe = 0;

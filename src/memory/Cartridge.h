@@ -10,6 +10,8 @@ namespace parvex {
 
 class IConsole;
 class IProcess;
+class StateReader;
+class StateWriter;
 
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
 // first 2 KB are the console's internal RAM, and the page tables through which the
@@ -44,6 +46,11 @@ public:
 
     void mapPrgBank(uint32_t slot, uint32_t firstPage);
     void mapFirstChrBank();
+
+    // The RAM blocks, the page tables as page numbers, the mirroring and the mapper's
+    // registers; the image itself is identified by its hash in the state's header.
+    void saveState(StateWriter& out) const;
+    void loadState(StateReader& in);
 
     std::vector<uint8_t> image;
     uint8_t* chrData = nullptr;

@@ -7,6 +7,8 @@
 namespace parvex {
 
 class Emulator;
+class StateReader;
+class StateWriter;
 
 // The picture processing unit: registers, video memory, sprite memory, the two line
 // layers the renderers fill and the doubled output picture.
@@ -36,6 +38,11 @@ public:
     void renderBackgroundLine();
     void renderSpriteLine(bool front);
     void presentFrame();
+
+    // Memories, registers, latches and flags. The line layers and the output picture
+    // are cleared as each frame is presented, so between frames there is nothing in them.
+    void saveState(StateWriter& out) const;
+    void loadState(StateReader& in);
 
     uint16_t vramAddressLatch = 0;
     bool spriteOverflow = false;

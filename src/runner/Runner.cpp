@@ -97,6 +97,10 @@ int runHeadless(const RunnerOptions& options) {
         return fail("parvex-run: '%s' is not a cartridge image this emulator can run\n", options.cartridge, 1);
     }
 
+    std::string stateError;
+    if (!options.loadStatePath.empty() && !machine.loadStateFile(options.loadStatePath, stateError))
+        return fail("parvex-run: cannot load state %s\n", "'" + options.loadStatePath + "': " + stateError, 1);
+
     if (!options.tracePath.empty()) return runTrace(emulator, options);
     if (options.bench) return runBench(emulator, options);
 
@@ -107,6 +111,8 @@ int runHeadless(const RunnerOptions& options) {
     }
 
     int status = 0;
+    if (!options.saveStatePath.empty() && !machine.saveStateFile(options.saveStatePath, stateError))
+        status = fail("parvex-run: cannot save state %s\n", "'" + options.saveStatePath + "': " + stateError, 1);
     if (!options.screenshotPath.empty() &&
         !writePng(options.screenshotPath, graphics.picture.data(), graphics.width, graphics.height))
         status = fail("parvex-run: cannot write screenshot '%s'\n", options.screenshotPath, 1);

@@ -19,6 +19,9 @@ const char* const runnerUsage =
     "  --start-pc HEX      with --trace: start at this address instead of the reset vector\n"
     "  --status HEX        with --trace: start with this status byte\n"
     "  --instructions N    with --trace: how many instructions (default 1000)\n"
+    "  --load-state FILE   start from a saved state: applied after power-on, before the\n"
+    "                      first frame (--input frames still count from that frame)\n"
+    "  --save-state FILE   save the machine's state after the last frame\n"
     "  --bench             measure frames per second (with --frames: frames per batch)\n"
     "  --help              print this text\n"
     "  --version           print the version\n"
@@ -85,6 +88,10 @@ ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
                                                         : options.tracePath;
             target = next;
             ++i;
+        } else if (arg == "--load-state" || arg == "--save-state") {
+            if (next == nullptr || *next == '\0') return fail(arg + " needs a file name");
+            (arg == "--load-state" ? options.loadStatePath : options.saveStatePath) = next;
+            ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "'");
         } else if (!options.cartridge.empty()) {
@@ -102,6 +109,8 @@ ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
         return fail("--trace runs the processor alone; it does not go with frame options");
     if (options.bench && (!options.screenshotPath.empty() || options.hash || !options.wavPath.empty()))
         return fail("--bench does not go with --screenshot, --hash or --wav");
+    if (!options.saveStatePath.empty() && (options.bench || !options.tracePath.empty()))
+        return fail("--save-state saves after the last frame; it does not go with --trace or --bench");
     return {true, ""};
 }
 

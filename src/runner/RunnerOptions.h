@@ -14,6 +14,8 @@ struct RunnerOptions {
     std::string wavPath;
     std::string inputPath;
     std::string tracePath;
+    std::string loadStatePath;
+    std::string saveStatePath;
     bool startPcGiven = false;
     uint16_t startPc = 0;
     bool statusGiven = false;
