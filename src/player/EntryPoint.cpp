@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/Machine.h"
 #include "player/Player.h"
@@ -38,6 +39,8 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
     {
         Player player(*machine, window, stop);
         if (gamepads != nullptr) player.useGamepads(*gamepads);
+        // Beside the image, named after it.
+        player.useStateFile(std::string(argv[1]) + ".state");
         status = player.run();
     }
     // Gone before the window and the host's services it refers to.

@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include <string>
+
 #include "app/Machine.h"
 #include "input/Gamepads.h"
 #include "input/Joypad.h"
@@ -9,7 +11,8 @@
 namespace parvex {
 
 Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop)
-    : emulator(machine.emulator()),
+    : machine(machine),
+      emulator(machine.emulator()),
       window(window),
       stop(stop),
       port1Keys(*emulator.joypad1->keySource, emulator.joypad1->keyCodes),
@@ -35,6 +38,8 @@ void Player::turn() {
     const bool pausePressed = pauseKey.pressed(keys);
     const bool letterPPressed = letterPKey.pressed(keys);
     if (pausePressed || letterPPressed) togglePause();
+    if (saveKey.pressed(keys)) saveState();
+    if (loadKey.pressed(keys)) loadState();
 
     if (paused) {
         emulator.pollResetKey();
@@ -58,6 +63,24 @@ void Player::togglePause() {
     emulator.host.audio.resume();
     // The pause is no frame's time: the next frame is paced from now.
     emulator.frameStart = emulator.host.clock.queryPerformanceCounter();
+}
+
+void Player::saveState() {
+    if (statePath.empty()) return;
+    std::string reason;
+    const std::string message = machine.saveStateFile(statePath, reason) ? "State saved to " + statePath + "\n"
+                                                                        : "State not saved: " + reason + "\n";
+    emulator.host.console.print(message.c_str());
+}
+
+void Player::loadState() {
+    if (statePath.empty()) return;
+    std::string reason;
+    const bool loaded = machine.loadStateFile(statePath, reason);
+    const std::string message = loaded ? "State loaded from " + statePath + "\n" : "State not loaded: " + reason + "\n";
+    emulator.host.console.print(message.c_str());
+    // The state holds no time of day: the next frame is paced from now.
+    if (loaded) emulator.frameStart = emulator.host.clock.queryPerformanceCounter();
 }
 
 }  // namespace parvex

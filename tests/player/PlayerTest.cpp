@@ -1,7 +1,9 @@
 // The player's loop on the demo cartridge with fakes for the host: a pause holds the
-// machine between two frames and the run continues as if it had never stopped.
+// machine between two frames and the run continues as if it had never stopped; F5 and
+// F7 save and load the machine through the state file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,83 @@ TEST_F(PlayerTest, GamepadsPressTheirPortsKeysFromTheNextFrame) {
     pads.held[0] = 0;
     run.turns(1);
     EXPECT_FALSE(isKeyDown(port1, VirtualKey::Z));
+}
+
+std::string stateFile(const std::string& name) { return std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".state"; }
+
+int occurrences(const std::string& text, const std::string& line) {
+    int count = 0;
+    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+}
+
+std::vector<int16_t> lastSamples(const std::vector<int16_t>& samples, std::size_t count) {
+    return {samples.end() - std::ptrdiff_t(count), samples.end()};
+}
+
+TEST_F(PlayerTest, F5SavesAndF7LoadsOncePerPressAndTheGameGoesOnFromTheSave) {
+    const std::string path = stateFile("round_trip");
+    std::remove(path.c_str());
+    Run straight;
+    straight.turns(160);
+
+    Run run;
+    run.player.useStateFile(path);
+    run.turns(100);
+    run.m.keys.set(VirtualKey::F5, true);  // saved before the turn's frame, held for three
+    run.turns(3);
+    run.m.keys.set(VirtualKey::F5, false);
+    run.turns(40);
+    run.m.keys.set(VirtualKey::F7, true);  // back to frame 100 before the turn's frame
+    run.turns(2);
+    run.m.keys.set(VirtualKey::F7, false);
+    run.turns(58);
+
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(occurrences(out, "State saved to " + path + "\n"), 1) << out;
+    EXPECT_EQ(occurrences(out, "State loaded from " + path + "\n"), 1) << out;
+    EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture);
+    EXPECT_EQ(lastSamples(run.m.audio.samples, 60 * 735), lastSamples(straight.m.audio.samples, 60 * 735));
+    std::remove(path.c_str());
+}
+
+TEST_F(PlayerTest, ARefusedStateSaysWhyAndLeavesTheGameRunningAsItWas) {
+    const std::string path = stateFile("refused");
+    const std::string cases[] = {"", "not a state at all"};
+    for (const std::string& contents : cases) {
+        std::remove(path.c_str());
+        if (!contents.empty()) {
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs(contents.c_str(), file);
+            std::fclose(file);
+        }
+        Run straight;
+        straight.turns(80);
+        Run run;
+        run.player.useStateFile(path);
+        run.turns(40);
+        run.press(VirtualKey::F7);
+        run.turns(39);
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(occurrences(out, "State not loaded: "), 1) << out;
+        EXPECT_EQ(occurrences(out, "State loaded"), 0) << out;
+        EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "file: \"" << contents << "\"";
+        EXPECT_EQ(run.m.audio.samples, straight.m.audio.samples) << "file: \"" << contents << "\"";
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(PlayerTest, WithoutAStateFileF5AndF7DoNothing) {
+    Run run;
+    run.turns(5);
+    run.press(VirtualKey::F5);
+    run.press(VirtualKey::F7);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(out.find("State"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #             work; Pause resumes and the picture moves again; closing while paused ends it.
 #   gamepad:  a virtual gamepad (PARVEX_TEST_GAMEPAD) plugged in, pressed and pulled out:
 #             the demo's top strip shows the buttons as the console's pad would give them.
+#   states:   F5 saves beside the cartridge, F7 loads the same machine back (saved again
+#             at once, the file is byte for byte the first), a truncated file is refused.
 # Usage: x11_player_test.sh MODE <parvex> <demo.nes> <window_close_request> <parvex-run>
 set -euo pipefail
 
@@ -34,6 +36,9 @@ export ALSOFT_DRIVERS=null
 # where the program ends by itself.
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0
 export PARVEX_TEST_GAMEPAD=$work/gamepad
+# The state file goes beside the cartridge: a copy in the test's own directory.
+cp "$rom" "$work/game.nes"
+rom=$work/game.nes
 # Line-buffered standard output, so each message is in the file when it is printed.
 stdbuf -oL "$parvex" "$rom" >"$work/stdout" 2>"$work/stderr" &
 pid=$!
@@ -194,6 +199,42 @@ gamepad)
     rm "$work/gamepad"
     eventually strip_is "$none" || fail "the pad pulled out while held: the strip is $(client_colour 100 8)"
     echo "PASS: a virtual pad plugged in drives port 1: east=A, south=B, D-pad and stick; pulled out, nothing held"
+    ;;
+states)
+    # The cartridge sits in the test's own directory, where its state file goes.
+    state=$rom.state
+    saved_to() { grep -c "^State saved to $state\$" "$work/stdout" || true; }
+    loaded_from() { grep -c "^State loaded from $state\$" "$work/stdout" || true; }
+    press p
+    press F5
+    eventually [ "$(saved_to)" -eq 1 ] || fail "F5 did not report \"State saved to $state\""
+    [ -s "$state" ] || fail "F5 reported a save but $state is empty or missing"
+    cp "$state" "$work/first.state"
+    shot at_save
+    # On for a while, then back: F7 loads what F5 saved, and saving again at once
+    # writes the very same bytes.
+    press p
+    sleep 1
+    press p
+    shot later
+    [ "$(differing at_save later)" -gt 0 ] || fail "the picture did not move between save and load"
+    press F7
+    eventually [ "$(loaded_from)" -eq 1 ] || fail "F7 did not report \"State loaded from $state\""
+    press F5
+    eventually [ "$(saved_to)" -eq 2 ] || fail "the second F5 did not report a save"
+    cmp -s "$state" "$work/first.state" || fail "the machine F7 loaded is not the one F5 saved"
+    # A damaged file is refused with its reason and the game runs on.
+    head -c 100 "$work/first.state" >"$state"
+    press p
+    press F7
+    eventually grep -q "^State not loaded: ." "$work/stdout" || fail "a truncated state was not refused"
+    shot running1
+    sleep 0.3
+    shot running2
+    [ "$(differing running1 running2)" -gt 0 ] || fail "the game stopped after the refused load"
+    xdotool windowclose "$wid"
+    expect_end 0 1 "F5 saves, F7 loads the same machine back, a truncated file is refused"
+    grep "^State" "$work/stdout"
     ;;
 *)
     fail "unknown mode $mode"
