@@ -41,6 +41,9 @@ public:
     uint16_t readWord(uint16_t address);
 
     void emulateFrame();
+    // F1 newly down: a soft reset. Each frame starts with it; a paused player calls it
+    // between frames instead.
+    void pollResetKey();
     void reset();
     void updateElapsed();
 
@@ -76,6 +79,7 @@ private:
     void busWriteRegister(uint16_t address, uint8_t value);
     uint8_t readUnmapped();
     void nmiCheck();
+    void pace();
     float lineBudget(float length) const;
 };
 

@@ -1,6 +1,7 @@
 // One video frame: the processor runs scanline by scanline against a fractional
 // cycle budget, the picture unit draws each visible line, the audio unit mixes the
 // frame at line 261, and the frame is paced to frameSeconds.
+#include <algorithm>
 #include <cmath>
 
 #include "app/Emulator.h"
@@ -19,6 +20,9 @@ constexpr int visibleLines = 240;
 constexpr int vblankLine = 241;
 constexpr int lastLine = 261;
 constexpr uint32_t overflowSprites = 8;
+// The end of a frame is polled on the counter for this long; before it the thread sleeps.
+// Sleeps wake late by a fraction of a millisecond, so this margin keeps frames on time.
+constexpr float pollingStretch = 0.002f;
 }  // namespace
 
 float Emulator::lineBudget(float length) const {
@@ -33,13 +37,30 @@ void Emulator::nmiCheck() {
     }
 }
 
-void Emulator::emulateFrame() {
+void Emulator::pollResetKey() {
     if (isKeyDown(host.keys, VirtualKey::F1)) {
         if (f1Released) reset();
         f1Released = false;
     } else {
         f1Released = true;
     }
+}
+
+// The counter alone decides when the frame has lasted its time; the sleeps only spare
+// the processor, in whole milliseconds, until the last stretch.
+void Emulator::pace() {
+    updateElapsed();
+    while (elapsedSeconds < frameSeconds) {
+        const float remaining = frameSeconds - elapsedSeconds;
+        if (remaining > pollingStretch)
+            host.process.sleep(std::max(1u, uint32_t((remaining - pollingStretch) * 1000.0f)));
+        updateElapsed();
+    }
+    frameStart = host.clock.queryPerformanceCounter();
+}
+
+void Emulator::emulateFrame() {
+    pollResetKey();
 
     // Rebase: the debt stays, both counters stay small.
     uint32_t n = cyclesDone;
@@ -90,9 +111,7 @@ void Emulator::emulateFrame() {
         }
     }
 
-    updateElapsed();
-    while (elapsedSeconds < frameSeconds) updateElapsed();
-    frameStart = host.clock.queryPerformanceCounter();
+    pace();
 }
 
 }  // namespace parvex

@@ -13,6 +13,10 @@ public:
     virtual bool open() = 0;
     // Plays one frame's block; called only after a successful open.
     virtual void play(const int16_t* samples, std::size_t count) = 0;
+    // The player's pause: silent at once, with nothing kept back to play on resume.
+    virtual void pause() {}
+    // Playing again after a pause, from a queue primed as at opening.
+    virtual void resume() {}
 };
 
 // Accepts every block and plays nothing.

@@ -7,15 +7,19 @@ namespace parvex {
 namespace VirtualKey {
 constexpr int Return = 13;
 constexpr int Menu = 18;  // Alt
+constexpr int Pause = 19;
 constexpr int Left = 37;
 constexpr int Up = 38;
 constexpr int Right = 39;
 constexpr int Down = 40;
 constexpr int C = 67;
+constexpr int P = 80;
 constexpr int V = 86;
 constexpr int X = 88;
 constexpr int Z = 90;
 constexpr int F1 = 112;
+constexpr int F5 = 116;
+constexpr int F7 = 118;
 }  // namespace VirtualKey
 
 // Keyboard state by virtual-key code, as of the window events processed so far.

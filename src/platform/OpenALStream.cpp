@@ -24,7 +24,9 @@ ALCdevice* openDevice(const ALCchar* name) {
 
 }  // namespace
 
-OpenALStream::~OpenALStream() {
+OpenALStream::~OpenALStream() { close(); }
+
+void OpenALStream::close() {
     if (device == nullptr) return;
     if (context != nullptr) {
         alSourceStop(source);
@@ -34,6 +36,10 @@ OpenALStream::~OpenALStream() {
         alcDestroyContext(context);
     }
     alcCloseDevice(device);
+    device = nullptr;
+    context = nullptr;
+    source = 0;
+    for (ALuint& buffer : buffers) buffer = 0;
 }
 
 bool OpenALStream::open() {
@@ -61,15 +67,37 @@ bool OpenALStream::open() {
     alSourcei(source, AL_LOOPING, AL_FALSE);
 
     alGenBuffers(bufferCount, buffers);
+    primeQueue();
+    return true;
+}
+
+void OpenALStream::primeQueue() {
     for (const ALuint buffer : buffers) alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, frequency);
     alSourceQueueBuffers(source, bufferCount, buffers);
     alSourcePlay(source);
-    return true;
+}
+
+// A stopped source has played every buffer it holds, so the whole queue comes back.
+void OpenALStream::pause() {
+    if (context == nullptr || paused) return;
+    paused = true;
+    alSourceStop(source);
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    ALuint returned[bufferCount] = {};
+    if (queued > 0) alSourceUnqueueBuffers(source, queued < bufferCount ? queued : bufferCount, returned);
+}
+
+void OpenALStream::resume() {
+    if (context == nullptr || !paused) return;
+    paused = false;
+    primeQueue();
 }
 
 // The oldest buffer comes back only once it has played; when none has, this block is
 // dropped and the queue stays as it was.
 void OpenALStream::play(const int16_t* samples, std::size_t count) {
+    if (paused || context == nullptr) return;
     ALuint buffer = 0;
     alSourceUnqueueBuffers(source, 1, &buffer);
     if (buffer != 0) {

@@ -23,11 +23,21 @@ public:
 
     bool open() override;
     void play(const int16_t* samples, std::size_t count) override;
+    void pause() override;
+    void resume() override;
+    // Stops the source and releases it, its buffers, the context and the device;
+    // afterwards nothing is open. Also done on destruction.
+    void close();
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     ALuint source = 0;
     ALuint buffers[bufferCount] = {};
+    bool paused = false;
+
+private:
+    // Five buffers of silence queued and playing, as at opening.
+    void primeQueue();
 };
 
 }  // namespace parvex

@@ -1,20 +1,32 @@
 #include "platform/RealProcess.h"
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <ctime>
+
+#include "platform/StopSignals.h"
 
 namespace parvex {
 
 void RealProcess::sleep(uint32_t milliseconds) {
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (StopSignals::caught() != 0) return;
+    timespec rest{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+        if (StopSignals::caught() != 0) return;
+    }
 }
 
 void RealProcess::exit(int status) {
+    if (releaseHook) {
+        const std::function<void()> release = std::move(releaseHook);
+        releaseHook = nullptr;
+        release();
+    }
     std::fflush(stdout);
-    std::exit(status);
+    const int signalled = StopSignals::exitStatus();
+    std::exit(signalled >= 0 ? signalled : status);
 }
 
 }  // namespace parvex

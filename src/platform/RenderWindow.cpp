@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/WindowProcedure.h"
+#include "platform/X11WindowWatch.h"
 
 namespace parvex {
 
@@ -34,9 +35,13 @@ SDL_Rect screenBounds() {
 }  // namespace
 
 RenderWindow::RenderWindow() {
-    // Interrupt and termination signals must end the process as they would without
-    // SDL, which otherwise turns them into a quit event that only closes the window.
+    // Interrupt and termination signals are the program's own to answer (StopSignals);
+    // SDL would otherwise take them over and turn them into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface goes straight to the window system (shared memory on X)
+    // rather than through a renderer SDL would make for it: the same pixels, without
+    // a software OpenGL drawing them where there is no graphics card (Xvfb).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!videoStarted) showFailure("Can not create window class! We all gonna die!!", "OH SHIT!");
 
@@ -51,6 +56,7 @@ RenderWindow::RenderWindow() {
         SDL_RaiseWindow(windowHandle);
         SDL_SetWindowInputFocus(windowHandle);
         WindowProcedure::attach(windowHandle, *this);
+        X11WindowWatch::watch(windowHandle);
         paintBackground();
     }
 
@@ -67,6 +73,7 @@ void RenderWindow::processMessages() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) WindowProcedure::dispatch(event, *this);
+    if (windowHandle != nullptr && X11WindowWatch::isGone(windowHandle)) requestClose();
 }
 
 void RenderWindow::setTitle(const std::string& text) {
@@ -168,8 +175,13 @@ void RenderWindow::centre() {
 
 void RenderWindow::destroy() {
     if (windowHandle == nullptr) return;
-    SDL_DestroyWindow(windowHandle);
+    X11WindowWatch::destroy(windowHandle);
     windowHandle = nullptr;
+}
+
+void RenderWindow::requestClose() {
+    closeWasRequested = true;
+    destroy();
 }
 
 void RenderWindow::paintBackground() {

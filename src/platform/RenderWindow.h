@@ -5,12 +5,15 @@ struct SDL_Window;
 
 namespace parvex {
 
+class SdlGamepads;
 class WindowProcedure;
 
 // The output window on SDL: a captioned window with a sizable border whose client
 // area the picture unit draws into, switched by Alt+Enter to an undecorated topmost
 // window at the screen's corner. SDL's video subsystem stands in for the window
-// class and WindowProcedure for the window procedure.
+// class and WindowProcedure for the window procedure. A close request (the close
+// button, the window manager's close, the window destroyed from outside) destroys
+// the window and is kept for the program to end on.
 class RenderWindow final : public IRenderWindow {
 public:
     RenderWindow();
@@ -38,10 +41,16 @@ public:
     bool isCursorVisible() override;
     void centre() override;
 
+    // True once the window system asked the window to close or destroyed it.
+    bool closeRequested() const { return closeWasRequested; }
+    // The pads that hear of gamepads plugged in and out, among the events pumped here.
+    void attachGamepads(SdlGamepads* pads) { gamepads = pads; }
+
 private:
     friend class WindowProcedure;
 
     void destroy();
+    void requestClose();
     void paintBackground();
     void settleWindowEvents();
 
@@ -50,6 +59,8 @@ private:
     // Set between the window system's minimise and restore reports.
     bool minimized = false;
     bool videoStarted = false;
+    bool closeWasRequested = false;
+    SdlGamepads* gamepads = nullptr;
     SDL_Window* windowHandle = nullptr;
 };
 

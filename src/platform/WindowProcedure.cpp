@@ -1,6 +1,8 @@
 #include "platform/WindowProcedure.h"
 
 #include "platform/RenderWindow.h"
+#include "platform/SdlGamepads.h"
+#include "platform/X11WindowWatch.h"
 
 namespace parvex {
 
@@ -24,8 +26,15 @@ RenderWindow* WindowProcedure::ownerOf(Uint32 windowId) {
 void WindowProcedure::dispatch(const SDL_Event& event, RenderWindow& pumping) {
     switch (event.type) {
     case SDL_QUIT:
-        // The window system asks the program to close; the emulation goes on.
-        pumping.destroy();
+        // The window system asks the program to close.
+        pumping.requestClose();
+        break;
+    case SDL_SYSWMEVENT:
+        X11WindowWatch::noteEvent(event);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (pumping.gamepads != nullptr) pumping.gamepads->onDeviceEvent(event);
         break;
     case SDL_WINDOWEVENT:
         if (RenderWindow* window = ownerOf(event.window.windowID)) onWindowEvent(*window, event.window);
@@ -73,7 +82,7 @@ void WindowProcedure::onWindowEvent(RenderWindow& window, const SDL_WindowEvent&
         setCursor(window, false);
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        window.destroy();
+        window.requestClose();
         break;
     default:
         break;

@@ -7,7 +7,8 @@ class RenderWindow;
 
 // The window procedure: takes each event the message pump drains and applies it to
 // the RenderWindow whose window it concerns (size, activation, pointer, Alt+Enter,
-// close). Events for a window no RenderWindow has claimed yet are skipped.
+// close), and gamepads plugged in or out to the pumping window's gamepads. Events
+// for a window no RenderWindow has claimed yet are skipped.
 class WindowProcedure {
 public:
     // Records `owner` in the window, where dispatch finds it again.

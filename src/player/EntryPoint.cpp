@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Machine.h"
+#include "player/Player.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
@@ -23,8 +24,10 @@ int fail(const Host& host, const char* message, uint32_t waitMs, const std::stri
 
 }  // namespace
 
-int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host) {
-    // The machine lives until the process ends.
+int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host, IStopRequest& stop,
+                  IGamepads* gamepads) {
+    // The machine lives until the process ends or the loop does: an exit of
+    // host.process ends the process without unwinding to here.
     static std::unique_ptr<Machine> machine;
     machine = std::make_unique<Machine>(window, host, 1.0f / 60.0f);
 
@@ -39,11 +42,17 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
                     error != 0 ? std::string(argv[1]) + ": " + std::strerror(error) : "");
     }
 
-    Emulator& emulator = machine->emulator();
-    for (;;) {
-        emulator.emulateFrame();
-        window.processMessages();
+    int status = 0;
+    {
+        Player player(*machine, window, stop);
+        if (gamepads != nullptr) player.useGamepads(*gamepads);
+        // Beside the image, named after it.
+        player.useStateFile(std::string(argv[1]) + ".state");
+        status = player.run();
     }
+    // Gone before the window and the host's services it refers to.
+    machine.reset();
+    return status;
 }
 
 }  // namespace parvex

@@ -35,10 +35,18 @@ std::string readAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-ProgramResult runParvex(const std::string& arguments) {
+// Standard error goes to `errors`.
+ProgramResult runParvex(const std::string& arguments, std::string& errors) {
     const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ";
-    return runProgram(environment + shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + arguments +
-                      " 2>/dev/null");
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::string errorFile = std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".stderr";
+    const ProgramResult result = runProgram(environment + shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") +
+                                            arguments + " 2>" + shellQuote(errorFile));
+    errors = readAll(errorFile);
+    std::remove(errorFile.c_str());
+    return result;
 }
 
 struct StartCase {
@@ -49,11 +57,14 @@ struct StartCase {
 
 class EntryPoint : public testing::TestWithParam<StartCase> {};
 
-TEST_P(EntryPoint, RefusesAndFails) {
+TEST_P(EntryPoint, RefusesAndFailsAfterClosingTheSoundDevice) {
     const StartCase& c = GetParam();
-    const ProgramResult result = runParvex(c.arguments);
+    std::string errors;
+    const ProgramResult result = runParvex(c.arguments, errors);
     EXPECT_EQ(result.output, bannerText + c.output);
     EXPECT_EQ(result.status, 1);
+    // OpenAL Soft complains at exit about a device left open.
+    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
 }
 
 std::vector<StartCase> startCases() {
@@ -124,6 +135,15 @@ TEST(RealProgram, TheTraceFileNeverHarmsWhatIsThere) {
         EXPECT_EQ(readAll(notes), "my notes");
     }
     fs::remove_all(directory);
+}
+
+TEST(EntryPointRunning, AnInvalidOpcodeEndsItWithStatus1AfterClosingTheSoundDevice) {
+    std::string errors;
+    const ProgramResult result =
+        runParvex(" " + shellQuote(std::string(PARVEX_BINARY_DIR) + "/tests/runner/invalid_opcode.nes"), errors);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("SOFT RESET!"), std::string::npos) << result.output;
+    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "TestMachine.h"
 #include "cpu/CPU.h"
@@ -110,24 +111,38 @@ TEST_F(FrameScheduler, F1ResetsOncePerPress) {
 }
 
 struct PaceCase {
+    const char* name;
+    float frameSeconds;
     int64_t ticksPerReading;  // at 1 MHz
+    std::vector<uint32_t> sleeps;  // milliseconds, in the order slept
     int64_t readingsPerFrame;
 };
 
-TEST_F(FrameScheduler, BusyWaitsUntilTheFrameHasLastedItsTime) {
+// The counter decides when a frame ends; sleeps (which move the fake clock on by the
+// time slept) fill all but the frame's last 2 ms, in whole milliseconds.
+TEST_F(FrameScheduler, SleepsUntilTheLastStretchThenPollsTheCounter) {
     start("scheduler_nop");
-    m.emulator->frameSeconds = 1.0f / 60.0f;
+    m.process.sleepsOn = &m.clock;
     const PaceCase cases[] = {
-        {1000, 18},     // 1 ms per reading: 17 readings reach 16.67 ms, plus the fresh frameStart
-        {100000, 2},    // a slow frame: one reading is already late, no waiting
+        // 1 ms gone: 13 ms asleep leave 1.67 ms, polled at 16 and 17 ms; and the fresh frameStart.
+        {"millisecondReadings", 1.0f / 60.0f, 1000, {13}, 5},
+        // 0.1 ms gone: 14 ms asleep leave 2.47 ms, one more leaves 1.37 ms, polled in 14 readings.
+        {"fineReadings", 1.0f / 60.0f, 100, {14, 1}, 18},
+        // A slow frame is already late at its first reading: no sleep, no wait.
+        {"lateFrame", 1.0f / 60.0f, 100000, {}, 2},
+        // Headless runs are not paced at all.
+        {"unpaced", 0.0f, 1000, {}, 2},
     };
     for (const PaceCase& c : cases) {
+        m.emulator->frameSeconds = c.frameSeconds;
         m.clock.stepTicks = c.ticksPerReading;
         m.runFrames(1);
+        m.process.sleeps.clear();
         const int64_t before = m.clock.readings;
         m.runFrames(1);
-        EXPECT_EQ(m.clock.readings - before, c.readingsPerFrame) << c.ticksPerReading << " ticks per reading";
-        EXPECT_GE(m.emulator->elapsedSeconds, m.emulator->frameSeconds);
+        EXPECT_EQ(m.clock.readings - before, c.readingsPerFrame) << c.name;
+        EXPECT_EQ(m.process.sleeps, c.sleeps) << c.name;
+        EXPECT_GE(m.emulator->elapsedSeconds, m.emulator->frameSeconds) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The OpenAL output stream on OpenAL Soft's null device, which plays in real time
 // without a sound card.
 #include <al.h>
+#include <alc.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -119,6 +120,48 @@ TEST(OpenALStream, PlayRestartsTheSourceAfterAnUnderrun) {
     EXPECT_EQ(sourceInt(stream.source, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 5);
     EXPECT_EQ(buffersOfSize(stream, markerSamples * 2), 1);
+}
+
+TEST(OpenALStream, PauseSilencesAndDropsTheQueueResumeStartsFromFreshSilence) {
+    OpenALStream stream;
+    ASSERT_TRUE(stream.open());
+    ASSERT_TRUE(waitFor([&] { return sourceInt(stream.source, AL_BUFFERS_PROCESSED) > 0; }));
+    stream.play(marker.data(), marker.size());
+    ASSERT_EQ(buffersOfSize(stream, markerSamples * 2), 1);
+
+    stream.pause();
+    EXPECT_NE(sourceInt(stream.source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 0) << "nothing left to play on resume";
+    stream.play(marker.data(), marker.size());
+    EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 0) << "blocks are not queued while paused";
+    EXPECT_NE(sourceInt(stream.source, AL_SOURCE_STATE), AL_PLAYING);
+    stream.pause();  // a second pause changes nothing
+
+    stream.resume();
+    EXPECT_EQ(sourceInt(stream.source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 5);
+    EXPECT_EQ(buffersOfSize(stream, 1470), 5) << "the block held before the pause was dropped";
+    stream.resume();
+    EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 5) << "a second resume queues nothing more";
+
+    ASSERT_TRUE(waitFor([&] { return sourceInt(stream.source, AL_BUFFERS_PROCESSED) > 0; }));
+    stream.play(marker.data(), marker.size());
+    EXPECT_EQ(buffersOfSize(stream, markerSamples * 2), 1) << "plays on as before the pause";
+}
+
+TEST(OpenALStream, CloseReleasesTheDeviceOnceAndLeavesAStreamThatDoesNothing) {
+    OpenALStream stream;
+    ASSERT_TRUE(stream.open());
+    EXPECT_EQ(alcGetCurrentContext(), stream.context);
+    stream.close();
+    EXPECT_EQ(stream.device, nullptr);
+    EXPECT_EQ(stream.context, nullptr);
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    stream.close();
+    stream.pause();
+    stream.resume();
+    stream.play(marker.data(), marker.size());
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
 }
 
 TEST(OpenALStream, AudioUnitStreamsEveryFrame) {

@@ -32,7 +32,12 @@ struct FakeClock final : IClock {
 struct RecordingProcess final : IProcess {
     std::vector<uint32_t> sleeps;
     std::vector<int> exits;
-    void sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+    // When set, each sleep moves this clock on by the time slept.
+    FakeClock* sleepsOn = nullptr;
+    void sleep(uint32_t milliseconds) override {
+        sleeps.push_back(milliseconds);
+        if (sleepsOn != nullptr) sleepsOn->now += int64_t(milliseconds) * sleepsOn->frequency / 1000;
+    }
     void exit(int status) override { exits.push_back(status); }
 };
 
@@ -55,6 +60,8 @@ struct RecordingAudio final : IAudioStream {
     bool available = true;
     int opens = 0;
     int blocks = 0;
+    int pauses = 0;
+    int resumes = 0;
     std::vector<int16_t> samples;
     bool open() override {
         ++opens;
@@ -64,6 +71,8 @@ struct RecordingAudio final : IAudioStream {
         ++blocks;
         samples.insert(samples.end(), block, block + count);
     }
+    void pause() override { ++pauses; }
+    void resume() override { ++resumes; }
 };
 
 // iNES image built in memory: header, optional trainer, PRG banks, CHR banks.

@@ -18,10 +18,12 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
-// The keys the emulator reads: both controllers, reset, and Alt+Enter's two.
-constexpr int emulatorKeys[] = {VirtualKey::Z,    VirtualKey::X,     VirtualKey::C,  VirtualKey::V,
-                                VirtualKey::Up,   VirtualKey::Down,  VirtualKey::Left, VirtualKey::Right,
-                                VirtualKey::F1,   VirtualKey::Return, VirtualKey::Menu};
+// The keys the emulator reads: both controllers, reset, Alt+Enter's two, the pause
+// keys and the state keys.
+constexpr int emulatorKeys[] = {VirtualKey::Z,    VirtualKey::X,      VirtualKey::C,    VirtualKey::V,
+                                VirtualKey::Up,   VirtualKey::Down,   VirtualKey::Left, VirtualKey::Right,
+                                VirtualKey::F1,   VirtualKey::Return, VirtualKey::Menu, VirtualKey::Pause,
+                                VirtualKey::P,    VirtualKey::F5,     VirtualKey::F7};
 
 class WindowKeyStateTest : public DummyVideoTest, public testing::WithParamInterface<KeyCase> {
 protected:
@@ -61,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Return", VirtualKey::Return, SDL_SCANCODE_RETURN},
                     KeyCase{"KeypadEnter", VirtualKey::Return, SDL_SCANCODE_KP_ENTER},
                     KeyCase{"LeftAlt", VirtualKey::Menu, SDL_SCANCODE_LALT},
-                    KeyCase{"RightAlt", VirtualKey::Menu, SDL_SCANCODE_RALT}),
+                    KeyCase{"RightAlt", VirtualKey::Menu, SDL_SCANCODE_RALT},
+                    KeyCase{"Pause", VirtualKey::Pause, SDL_SCANCODE_PAUSE}, KeyCase{"P", VirtualKey::P, SDL_SCANCODE_P},
+                    KeyCase{"F5", VirtualKey::F5, SDL_SCANCODE_F5}, KeyCase{"F7", VirtualKey::F7, SDL_SCANCODE_F7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -235,10 +235,12 @@ void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowCloseTest : public DummyVideoTest, public testing::WithParamInterface<CloseCase> {};
 
-TEST_P(WindowCloseTest, DestroysTheWindowWhileTheMessagePumpGoesOn) {
+TEST_P(WindowCloseTest, DestroysTheWindowAndKeepsTheRequestWhileTheMessagePumpGoesOn) {
     RenderWindow window;
     window.resize(512, 480);
     const Uint32 id = windowId(window);
+    window.processMessages();
+    EXPECT_FALSE(window.closeRequested());
     if (GetParam().quitEvent) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -247,6 +249,7 @@ TEST_P(WindowCloseTest, DestroysTheWindowWhileTheMessagePumpGoesOn) {
         pushWindowEvent(id, SDL_WINDOWEVENT_CLOSE);
     }
     window.processMessages();
+    EXPECT_TRUE(window.closeRequested());
     EXPECT_EQ(window.handle(), nullptr);
     EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
 
@@ -260,6 +263,7 @@ TEST_P(WindowCloseTest, DestroysTheWindowWhileTheMessagePumpGoesOn) {
     EXPECT_EQ(window.width(), 512);
     EXPECT_EQ(window.height(), 480);
     EXPECT_EQ(window.handle(), nullptr);
+    EXPECT_TRUE(window.closeRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, WindowCloseTest,
@@ -273,7 +277,9 @@ TEST_F(RenderWindowTest, EventsReachTheWindowTheyNameWhicheverWindowDrainsThem) 
     pushWindowEvent(windowId(first), SDL_WINDOWEVENT_FOCUS_LOST);
     first.processMessages();
     EXPECT_EQ(second.handle(), nullptr);
+    EXPECT_TRUE(second.closeRequested());
     EXPECT_NE(first.handle(), nullptr);
+    EXPECT_FALSE(first.closeRequested());
     EXPECT_FALSE(first.isActive());
     EXPECT_TRUE(second.isActive());
 }

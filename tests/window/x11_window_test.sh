@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a virtual 1024x768 X display with no window manager.
 #   window:     the client area's size and place, Alt+Enter both ways, F1 resets,
-#               and closing the window leaves the emulation running.
+#               and closing the window ends the program.
 #   controller: keys held on the keyboard reach the demo through the controller port.
 #   picture:    the window shows the picture parvex-run makes of the same cartridge.
 # Usage: x11_window_test.sh window|controller|picture <parvex> <demo.nes> <window_close_request> <parvex-run>
@@ -141,13 +141,13 @@ if [ "$mode" = window ]; then
     "$close_request" "$wid" || fail "could not ask the window to close"
     gone() { ! xwininfo -id "$wid" >/dev/null 2>&1; }
     eventually gone || fail "the window is still there after the close request"
-    throughout 2 running || fail "closing the window ended the program"
-    # Ended from outside, it ends (a quit event would only have closed the window).
-    kill -TERM "$pid"
     ended() { ! running; }
-    eventually ended || fail "the program did not end on SIGTERM"
+    eventually ended || fail "closing the window did not end the program"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
     echo "PASS: 512x480 centred, Alt+Enter to 640x480 at (0,0) and back, one reset per F1 press," \
-         "runs on after close, ends on SIGTERM"
+         "closing the window ends the program with status 0"
     exit 0
 fi
 

@@ -1,0 +1,86 @@
+#include "player/Player.h"
+
+#include <string>
+
+#include "app/Machine.h"
+#include "input/Gamepads.h"
+#include "input/Joypad.h"
+#include "player/StopRequest.h"
+#include "window/IRenderWindow.h"
+
+namespace parvex {
+
+Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop)
+    : machine(machine),
+      emulator(machine.emulator()),
+      window(window),
+      stop(stop),
+      port1Keys(*emulator.joypad1->keySource, emulator.joypad1->keyCodes),
+      port2Keys(*emulator.joypad2->keySource, emulator.joypad2->keyCodes) {}
+
+void Player::useGamepads(IGamepads& pads) {
+    gamepads = &pads;
+    emulator.joypad1->keySource = &port1Keys;
+    emulator.joypad2->keySource = &port2Keys;
+}
+
+int Player::run() {
+    for (;;) {
+        const int status = stop.exitStatus();
+        if (status >= 0) return status;
+        turn();
+    }
+}
+
+void Player::turn() {
+    IKeyState& keys = emulator.host.keys;
+    // Both keys are looked at every turn, so each keeps its own once-per-press latch.
+    const bool pausePressed = pauseKey.pressed(keys);
+    const bool letterPPressed = letterPKey.pressed(keys);
+    if (pausePressed || letterPPressed) togglePause();
+    if (saveKey.pressed(keys)) saveState();
+    if (loadKey.pressed(keys)) loadState();
+
+    if (paused) {
+        emulator.pollResetKey();
+        emulator.host.process.sleep(pausedTurnMs);
+    } else {
+        if (gamepads != nullptr) {
+            port1Keys.holdButtons(gamepads->buttons(0));
+            port2Keys.holdButtons(gamepads->buttons(1));
+        }
+        emulator.emulateFrame();
+    }
+    window.processMessages();
+}
+
+void Player::togglePause() {
+    paused = !paused;
+    if (paused) {
+        emulator.host.audio.pause();
+        return;
+    }
+    emulator.host.audio.resume();
+    // The pause is no frame's time: the next frame is paced from now.
+    emulator.frameStart = emulator.host.clock.queryPerformanceCounter();
+}
+
+void Player::saveState() {
+    if (statePath.empty()) return;
+    std::string reason;
+    const std::string message = machine.saveStateFile(statePath, reason) ? "State saved to " + statePath + "\n"
+                                                                        : "State not saved: " + reason + "\n";
+    emulator.host.console.print(message.c_str());
+}
+
+void Player::loadState() {
+    if (statePath.empty()) return;
+    std::string reason;
+    const bool loaded = machine.loadStateFile(statePath, reason);
+    const std::string message = loaded ? "State loaded from " + statePath + "\n" : "State not loaded: " + reason + "\n";
+    emulator.host.console.print(message.c_str());
+    // The state holds no time of day: the next frame is paced from now.
+    if (loaded) emulator.frameStart = emulator.host.clock.queryPerformanceCounter();
+}
+
+}  // namespace parvex

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "input/KeyState.h"
+#include "input/PortKeys.h"
+#include "player/KeyPress.h"
+
+namespace parvex {
+
+class Emulator;
+class IGamepads;
+class IRenderWindow;
+class IStopRequest;
+class Machine;
+
+// The player's loop: a frame, then the window's messages, until the program is asked
+// to end. The Pause key or P holds the machine between two frames with the sound
+// silent, while the window goes on answering and F1 still resets; the next press
+// carries on from the very cycle where it stopped. F5 saves the whole machine to the
+// state file and F7 loads it back, once per press, paused or not; the console says
+// what came of it. Gamepads, once given, press the controller ports' keys alongside
+// the keyboard.
+class Player {
+public:
+    // How long a paused turn rests before the window's messages: about one frame.
+    static constexpr uint32_t pausedTurnMs = 16;
+
+    Player(Machine& machine, IRenderWindow& window, IStopRequest& stop);
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // From now on each port reads its keyboard keys or-ed with its pad's buttons.
+    void useGamepads(IGamepads& pads);
+    // Where F5 saves and F7 loads; without one the keys do nothing.
+    void useStateFile(std::string path) { statePath = std::move(path); }
+    // Turns until the program is asked to end; returns the status to end with.
+    int run();
+    // The player's keys, then a frame (or, paused, a frame's rest), then the messages.
+    void turn();
+    bool isPaused() const { return paused; }
+
+private:
+    void togglePause();
+    void saveState();
+    void loadState();
+
+    Machine& machine;
+    Emulator& emulator;
+    IRenderWindow& window;
+    IStopRequest& stop;
+    IGamepads* gamepads = nullptr;
+    PortKeys port1Keys;
+    PortKeys port2Keys;
+    KeyPress pauseKey{VirtualKey::Pause};
+    KeyPress letterPKey{VirtualKey::P};
+    KeyPress saveKey{VirtualKey::F5};
+    KeyPress loadKey{VirtualKey::F7};
+    std::string statePath;
+    bool paused = false;
+};
+
+}  // namespace parvex

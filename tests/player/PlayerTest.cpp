@@ -1,0 +1,246 @@
+// The player's loop on the demo cartridge with fakes for the host: a pause holds the
+// machine between two frames and the run continues as if it had never stopped; F5 and
+// F7 save and load the machine through the state file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestMachine.h"
+#include "cpu/CPU.h"
+#include "input/Gamepads.h"
+#include "input/Joypad.h"
+#include "player/Player.h"
+#include "player/StopRequest.h"
+
+using namespace parvex;
+using namespace parvex::test;
+
+namespace {
+
+// Asks to stop with `status` once `turns` turns have been allowed.
+struct StopAfter final : IStopRequest {
+    int turns = -1;  // never
+    int status = 0;
+    int asked = 0;
+    int exitStatus() override { return turns >= 0 && asked++ >= turns ? status : -1; }
+};
+
+struct FixedGamepads final : IGamepads {
+    uint8_t held[2] = {};
+    uint8_t buttons(int port) override { return held[port]; }
+};
+
+class PlayerTest : public testing::Test {
+protected:
+    struct Run {
+        TestMachine m;
+        StopAfter stop;
+        Player player{m.machine, m.window, stop};
+
+        explicit Run() {
+            m.graphics.capture = true;
+            EXPECT_TRUE(m.loadFile(std::string(PARVEX_ROMS_DIR) + "/demo.nes"));
+            m.powerOn();
+        }
+        void turns(int count) {
+            for (int i = 0; i < count; ++i) player.turn();
+        }
+        // A key held for one turn, then let go.
+        void press(int virtualKey) {
+            m.keys.set(virtualKey, true);
+            player.turn();
+            m.keys.set(virtualKey, false);
+        }
+    };
+
+    void SetUp() override { testing::internal::CaptureStdout(); }
+    void TearDown() override { testing::internal::GetCapturedStdout(); }
+};
+
+int resetBanners(const std::string& out) {
+    int count = 0;
+    for (auto at = out.find("SOFT RESET!"); at != std::string::npos; at = out.find("SOFT RESET!", at + 1)) ++count;
+    return count;
+}
+
+TEST_F(PlayerTest, APauseHoldsTheMachineBetweenFramesAndResumingCarriesOnExactly) {
+    // The demo scrolls and plays its tune: any frame run or skipped shows.
+    const int pauseKeys[] = {VirtualKey::P, VirtualKey::Pause};
+    for (const int key : pauseKeys) {
+        Run straight;
+        straight.turns(150);
+
+        Run paused;
+        paused.turns(100);
+        paused.press(key);
+        EXPECT_TRUE(paused.player.isPaused());
+        const int blits = paused.m.graphics.blits;
+        const uint64_t cycles = paused.m.emulator->cpu->totalCycles;
+        paused.turns(40);
+        EXPECT_EQ(paused.m.graphics.blits, blits) << "no frame while paused";
+        EXPECT_EQ(paused.m.emulator->cpu->totalCycles, cycles);
+        EXPECT_EQ(paused.m.process.sleeps, std::vector<uint32_t>(41, Player::pausedTurnMs))
+            << "each paused turn rests a frame's time instead of spinning";
+        EXPECT_EQ(paused.m.audio.pauses, 1);
+        EXPECT_EQ(paused.m.audio.resumes, 0);
+
+        paused.press(key);  // this turn runs a frame again
+        EXPECT_FALSE(paused.player.isPaused());
+        EXPECT_EQ(paused.m.audio.resumes, 1);
+        paused.turns(49);
+
+        EXPECT_EQ(paused.m.graphics.blits, straight.m.graphics.blits) << "key " << key;
+        EXPECT_EQ(paused.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "key " << key;
+        EXPECT_EQ(paused.m.audio.samples, straight.m.audio.samples) << "key " << key;
+        EXPECT_EQ(paused.m.emulator->cpu->totalCycles, straight.m.emulator->cpu->totalCycles) << "key " << key;
+    }
+}
+
+TEST_F(PlayerTest, AHeldPauseKeyTogglesOnceAndEitherKeyTogglesBack) {
+    Run run;
+    run.m.keys.set(VirtualKey::P, true);
+    run.turns(10);
+    EXPECT_TRUE(run.player.isPaused());
+    run.m.keys.set(VirtualKey::Pause, true);  // the other key, newly down
+    run.turns(5);
+    EXPECT_FALSE(run.player.isPaused());
+    run.m.keys.set(VirtualKey::P, false);
+    run.m.keys.set(VirtualKey::Pause, false);
+    run.turns(1);
+    run.press(VirtualKey::P);
+    EXPECT_TRUE(run.player.isPaused());
+    EXPECT_EQ(run.m.audio.pauses, 2);
+    EXPECT_EQ(run.m.audio.resumes, 1);
+}
+
+TEST_F(PlayerTest, F1ResetsOncePerPressWhilePausedAndTheLatchCarriesIntoFrames) {
+    Run run;
+    run.turns(30);
+    run.press(VirtualKey::P);
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    run.m.keys.set(VirtualKey::F1, true);
+    run.turns(5);
+    EXPECT_EQ(run.m.emulator->cpu->pc, run.m.emulator->readWord(0xFFFC)) << "reset, and no instruction run since";
+    run.press(VirtualKey::P);  // resumed with F1 still held: no second reset
+    run.turns(5);
+    run.m.keys.set(VirtualKey::F1, false);
+    run.turns(1);
+    run.m.keys.set(VirtualKey::F1, true);
+    run.turns(1);
+    EXPECT_EQ(resetBanners(testing::internal::GetCapturedStdout()), 2);
+    testing::internal::CaptureStdout();
+}
+
+TEST_F(PlayerTest, RunsUntilAskedToStopAndEndsWithThatStatus) {
+    const int statuses[] = {0, 130, 143};
+    for (const int status : statuses) {
+        Run run;
+        run.stop.turns = 7;
+        run.stop.status = status;
+        EXPECT_EQ(run.player.run(), status);
+        EXPECT_EQ(run.m.graphics.blits, 7);
+    }
+}
+
+TEST_F(PlayerTest, GamepadsPressTheirPortsKeysFromTheNextFrame) {
+    Run run;
+    FixedGamepads pads;
+    run.player.useGamepads(pads);
+    pads.held[0] = 0x01;  // A on the first pad
+    pads.held[1] = 0x80;  // Right on the second
+    run.turns(1);
+    IKeyState& port1 = *run.m.emulator->joypad1->keySource;
+    IKeyState& port2 = *run.m.emulator->joypad2->keySource;
+    EXPECT_TRUE(isKeyDown(port1, VirtualKey::Z));
+    EXPECT_FALSE(isKeyDown(port1, VirtualKey::Right));
+    EXPECT_TRUE(isKeyDown(port2, VirtualKey::Right));
+    EXPECT_FALSE(isKeyDown(port2, VirtualKey::Z));
+    run.m.keys.set(VirtualKey::X, true);
+    EXPECT_TRUE(isKeyDown(port1, VirtualKey::X)) << "the keyboard still drives both ports";
+    EXPECT_TRUE(isKeyDown(port2, VirtualKey::X));
+    pads.held[0] = 0;
+    run.turns(1);
+    EXPECT_FALSE(isKeyDown(port1, VirtualKey::Z));
+}
+
+std::string stateFile(const std::string& name) { return std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".state"; }
+
+int occurrences(const std::string& text, const std::string& line) {
+    int count = 0;
+    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+}
+
+std::vector<int16_t> lastSamples(const std::vector<int16_t>& samples, std::size_t count) {
+    return {samples.end() - std::ptrdiff_t(count), samples.end()};
+}
+
+TEST_F(PlayerTest, F5SavesAndF7LoadsOncePerPressAndTheGameGoesOnFromTheSave) {
+    const std::string path = stateFile("round_trip");
+    std::remove(path.c_str());
+    Run straight;
+    straight.turns(160);
+
+    Run run;
+    run.player.useStateFile(path);
+    run.turns(100);
+    run.m.keys.set(VirtualKey::F5, true);  // saved before the turn's frame, held for three
+    run.turns(3);
+    run.m.keys.set(VirtualKey::F5, false);
+    run.turns(40);
+    run.m.keys.set(VirtualKey::F7, true);  // back to frame 100 before the turn's frame
+    run.turns(2);
+    run.m.keys.set(VirtualKey::F7, false);
+    run.turns(58);
+
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(occurrences(out, "State saved to " + path + "\n"), 1) << out;
+    EXPECT_EQ(occurrences(out, "State loaded from " + path + "\n"), 1) << out;
+    EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture);
+    EXPECT_EQ(lastSamples(run.m.audio.samples, 60 * 735), lastSamples(straight.m.audio.samples, 60 * 735));
+    std::remove(path.c_str());
+}
+
+TEST_F(PlayerTest, ARefusedStateSaysWhyAndLeavesTheGameRunningAsItWas) {
+    const std::string path = stateFile("refused");
+    const std::string cases[] = {"", "not a state at all"};
+    for (const std::string& contents : cases) {
+        std::remove(path.c_str());
+        if (!contents.empty()) {
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs(contents.c_str(), file);
+            std::fclose(file);
+        }
+        Run straight;
+        straight.turns(80);
+        Run run;
+        run.player.useStateFile(path);
+        run.turns(40);
+        run.press(VirtualKey::F7);
+        run.turns(39);
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(occurrences(out, "State not loaded: "), 1) << out;
+        EXPECT_EQ(occurrences(out, "State loaded"), 0) << out;
+        EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "file: \"" << contents << "\"";
+        EXPECT_EQ(run.m.audio.samples, straight.m.audio.samples) << "file: \"" << contents << "\"";
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(PlayerTest, WithoutAStateFileF5AndF7DoNothing) {
+    Run run;
+    run.turns(5);
+    run.press(VirtualKey::F5);
+    run.press(VirtualKey::F7);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(out.find("State"), std::string::npos) << out;
+}
+
+}  // namespace
