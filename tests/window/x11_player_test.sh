@@ -48,27 +48,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=x11_checks.sh
+source "$(dirname "$0")/x11_checks.sh"
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- standard output"
-    cat "$work/stdout"
-    echo "--- standard error"
-    cat "$work/stderr"
-    exit 1
-}
 
-# Runs a check every 0.1 s until it holds, for up to 5 s.
-eventually() {
-    local attempt
-    for attempt in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
-running() { kill -0 "$pid" 2>/dev/null; }
 
 find_window() {
     running || fail "the program ended"
@@ -79,11 +63,6 @@ find_window() {
 resets() { grep -c '^SOFT RESET!$' "$work/stdout" || true; }
 has_resets() { [ "$(resets)" -eq "$1" ]; }
 
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-}
 
 shot() { import -window "$wid" "$work/$1.png" 2>/dev/null; }
 # Pixels that differ between two screenshots.
@@ -114,7 +93,7 @@ expect_end() {
     echo "PASS: $what: exit status $status after $took ms, nothing on standard error"
 }
 
-eventually find_window || fail "no window captioned \"Drumlin render window\" appeared"
+within 30 find_window || fail "no window captioned \"Drumlin render window\" appeared"
 eventually has_resets 1 || fail "the power-on reset printed $(resets) reset banners, expected 1"
 xdotool windowfocus --sync "$wid"
 sleep 0.5

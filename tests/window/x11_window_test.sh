@@ -35,26 +35,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- standard output"
-    cat "$work/stdout"
-    echo "--- standard error"
-    cat "$work/stderr"
-    exit 1
-}
+# shellcheck source=x11_checks.sh
+source "$(dirname "$0")/x11_checks.sh"
 
 
-# Runs a check every 0.1 s until it holds, for up to 5 s.
-eventually() {
-    local attempt
-    for attempt in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+
 
 # Checks that something does not happen: the check holds every 0.1 s for SECONDS.
 throughout() {
@@ -67,7 +52,6 @@ throughout() {
 }
 
 
-running() { kill -0 "$pid" 2>/dev/null; }
 
 find_window() {
     running || fail "the program ended"
@@ -100,12 +84,6 @@ resets() {
 }
 has_resets() { [ "$(resets)" -eq "$1" ]; }
 
-# Keys are held like a person would hold them: a polled frame must see them down.
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-}
 
 # The colour (RRGGBB) at a place in the client area.
 client_colour() {
@@ -113,8 +91,8 @@ client_colour() {
     /usr/bin/convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | tail -c 6
 }
 
-eventually find_window || fail "no window captioned \"Drumlin render window\" appeared"
-expect_geometry 512x480+256+144 "at start"
+within 30 find_window || fail "no window captioned \"Drumlin render window\" appeared"
+within 30 has_geometry 512x480+256+144 || fail "at start: the client area is $(geometry), expected 512x480+256+144"
 # A window manager would have made this atom; SDL writes its decoration request in
 # it only when it exists.
 xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0
