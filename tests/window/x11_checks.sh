@@ -1,6 +1,20 @@
 # Checks shared by the end-to-end tests of the player under Xvfb. The sourcing script
 # sets `work` (its scratch directory, with the player's stdout and stderr) and `pid`.
 
+# Runs the calling script again inside a fresh virtual display, once the tools it
+# names are there: run_under_xvfb "TOOL..." "$0" "$@".
+run_under_xvfb() {
+    [ -z "${PARVEX_INSIDE_XVFB:-}" ] || return 0
+    local tool
+    for tool in xvfb-run xauth $1; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
+    done
+    shift
+    export PARVEX_INSIDE_XVFB=1
+    # A random first display number keeps concurrent xvfb-run calls from picking the same free one.
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s '-screen 0 1024x768x24' bash "$@"
+}
+
 fail() {
     echo "FAIL: $*"
     echo "--- standard output"

@@ -14,6 +14,8 @@
 #             at once, the file is byte for byte the first), a truncated file is refused.
 # Usage: x11_player_test.sh MODE <parvex> <demo.nes> <window_close_request> <parvex-run>
 set -euo pipefail
+# shellcheck source=x11_checks.sh
+source "$(dirname "$0")/x11_checks.sh"
 
 mode=$1
 parvex=$2
@@ -21,14 +23,7 @@ rom=$3
 close_request=$4
 runner=$5
 
-if [ -z "${PARVEX_INSIDE_XVFB:-}" ]; then
-    for tool in xvfb-run xauth xdotool xwininfo import compare; do
-        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
-    done
-    export PARVEX_INSIDE_XVFB=1
-    # A random first display number keeps concurrent xvfb-run calls from picking the same free one.
-    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s '-screen 0 1024x768x24' bash "$0" "$@"
-fi
+run_under_xvfb "xdotool xwininfo import compare" "$0" "$@"
 
 work=$(mktemp -d)
 export ALSOFT_DRIVERS=null
@@ -48,8 +43,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# shellcheck source=x11_checks.sh
-source "$(dirname "$0")/x11_checks.sh"
 
 
 

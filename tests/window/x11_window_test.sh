@@ -6,20 +6,15 @@
 #   picture:    the window shows the picture parvex-run makes of the same cartridge.
 # Usage: x11_window_test.sh window|controller|picture <parvex> <demo.nes> <window_close_request> <parvex-run>
 set -euo pipefail
+# shellcheck source=x11_checks.sh
+source "$(dirname "$0")/x11_checks.sh"
 
 mode=$1
 parvex=$2
 rom=$3
 close_request=$4
 
-if [ -z "${PARVEX_INSIDE_XVFB:-}" ]; then
-    for tool in xvfb-run xauth xdotool xwininfo xprop import; do
-        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
-    done
-    export PARVEX_INSIDE_XVFB=1
-    # A random first display number keeps concurrent xvfb-run calls from picking the same free one.
-    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s '-screen 0 1024x768x24' bash "$0" "$@"
-fi
+run_under_xvfb "xdotool xwininfo xprop import" "$0" "$@"
 
 work=$(mktemp -d)
 export ALSOFT_DRIVERS=null
@@ -35,8 +30,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# shellcheck source=x11_checks.sh
-source "$(dirname "$0")/x11_checks.sh"
 
 
 
