@@ -73,6 +73,12 @@ void Emulator::emulateFrame() {
 
     PPU& p = *ppu;
     p.nmiRaised = false;
+    // A scanline counter (MMC3) sees one clock per line the picture unit renders,
+    // lines 0-239 and 261, after that line's processor time.
+    const bool countsLines = cartridge->countsScanlines;
+    const auto clockLine = [&] {
+        if (countsLines && !(p.backgroundHidden && p.spritesHidden)) cartridge->mapper->clockScanline();
+    };
 
     for (int line = 0; line < visibleLines; ++line) {
         cyclesDone += cpu->step(lineBudget(cyclesPerLine));
@@ -83,6 +89,7 @@ void Emulator::emulateFrame() {
         if (!p.spritesHidden) p.renderSpriteLine(false);
         if (!p.spritesHidden) p.renderSpriteLine(true);
         p.spriteOverflow = p.spritesOnLine >= overflowSprites;
+        clockLine();
     }
 
     p.presentFrame();
@@ -104,6 +111,7 @@ void Emulator::emulateFrame() {
             p.vblank = false;
             cycleTarget = budget;
             cyclesDone = cpu->step(budget);
+            clockLine();
         } else {
             nmiCheck();
             cyclesDone += cpu->step(lineBudget(cyclesPerLine));

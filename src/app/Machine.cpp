@@ -1,5 +1,6 @@
 #include "app/Machine.h"
 
+#include "cpu/CPU.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
@@ -15,6 +16,7 @@ Machine::Machine(IRenderWindow& window, const Host& host, float frameSeconds) {
     emulatorUnit = std::make_unique<Emulator>(window, host);
     emulatorUnit->frameSeconds = frameSeconds;
     cartridgeUnit = std::make_unique<Cartridge>(host.process, host.console);
+    cartridgeUnit->irqOutput = &emulatorUnit->cpu->irqLine;
 }
 
 Machine::~Machine() = default;

@@ -36,6 +36,9 @@ public:
     void loadState(StateReader& in);
 
     uint8_t nmiPending = 0;
+    // The IRQ input: a level the cartridge raises and lowers. It is served between
+    // instructions while the interrupt-disable flag is clear.
+    uint8_t irqLine = 0;
     uint16_t pc = 0;
     uint8_t x = 0;
     uint8_t y = 0;
@@ -70,7 +73,8 @@ private:
     // Core (CPU.cpp).
     uint32_t stepWithin(uint32_t whole, uint32_t ceiling);
     void runInstruction();
-    void serveNmi();
+    void serveInterrupt();
+    void enterInterrupt(uint16_t vector);
     void stopOnInvalidOpcode();
 
     // Addressing, the stack and the shared flag update (Addressing.h, inline).

@@ -35,7 +35,7 @@ void loadPageTable(StateReader& in, uint8_t** table, uint32_t count, uint8_t* co
 
 void Cartridge::saveState(StateWriter& out) const {
     out.block(ram);
-    out.block(batteryRam);
+    out.block(prgRam);
     for (const uint8_t* page : cpuPages) out.field(pageNumber(page, prgData.data(), prgPageSize));
     for (const uint8_t* page : ppuPages) out.field(pageNumber(page, chrData, chrPageSize));
     out.field(mirroring);
@@ -45,10 +45,10 @@ void Cartridge::saveState(StateWriter& out) const {
 
 void Cartridge::loadState(StateReader& in) {
     in.block(ram, "cartridge RAM block");
-    in.block(batteryRam, "battery RAM block");
+    in.block(prgRam, "battery RAM block");
     loadPageTable(in, cpuPages, maxPrgPages, prgRomPages, prgPageCount, "program page number");
     loadPageTable(in, ppuPages, maxChrPages, chrRomPages, chrPageCount, "character page number");
-    in.field(mirroring, 0, 2, "mirroring");
+    in.field(mirroring, 0, 4, "mirroring");
     mapper->loadState(in);
     in.block(chrRam, "character RAM block");
 }

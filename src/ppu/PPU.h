@@ -81,6 +81,7 @@ public:
     uint16_t colourTable[64] = {};
 
 private:
+    void watchAddress();
     // Draws tile columns firstColumn..lastColumn of the nametable at vram index
     // `base`, pixel line y, into one layer line; screen x = 8 x column + k + shift.
     void drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, unsigned lastColumn,
