@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "impossible character page number"},
         FieldCase{"cartridgeRamOfAnotherSize", [](Emulator& e) { e.cartridge->ram[0] ^= 1; }, 4, 4096,
                   "impossible cartridge RAM block", -4},
-        FieldCase{"mirroring", [](Emulator& e) { e.cartridge->mirroring ^= 1; }, 4, 3, "impossible mirroring"},
+        FieldCase{"mirroring", [](Emulator& e) { e.cartridge->mirroring ^= 1; }, 4, 5, "impossible mirroring"},
         FieldCase{"nametableBase", [](Emulator& e) { e.ppu->nametableBase ^= 0x0400; }, 2, 0x3000,
                   "impossible nametable base", -1},
         FieldCase{"spriteHeight", [](Emulator& e) { e.ppu->spriteHeight ^= 24; }, 1, 12, "impossible sprite height"},
