@@ -6,6 +6,7 @@
 #include "memory/Mapper11.h"
 #include "memory/Mapper2.h"
 #include "memory/Mapper3.h"
+#include "memory/Mapper30.h"
 #include "memory/Mapper34.h"
 #include "memory/Mapper4.h"
 #include "memory/Mapper66.h"
@@ -23,6 +24,7 @@ std::unique_ptr<IMapper> createMapper(Cartridge& cartridge) {
         case 4: return std::make_unique<Mapper4>(cartridge);
         case 7: return std::make_unique<Mapper7>(cartridge);
         case 11: return std::make_unique<Mapper11>(cartridge);
+        case 30: return std::make_unique<Mapper30>(cartridge);
         case 34: return std::make_unique<Mapper34>(cartridge);
         case 66: return std::make_unique<Mapper66>(cartridge);
         case 71: return std::make_unique<Mapper71>(cartridge);

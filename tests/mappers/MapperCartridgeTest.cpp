@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         CartridgeCase{"mapper66",
                       "00 01 02 03 0C 0D 0E 0F 10 11 12 13 14 15 16 17 04 05 06 07 18 19 1A 1B 1C 1D 1E 1F "
                       "02 02 04 04"},
+        CartridgeCase{"mapper30",
+                      "08 09 0A 0B 0C 0D 0E 0F 18 19 1A 1B 1C 1D 1E 1F 00 01 0E 0F 0A 0B 0E 0F 06 07 0E 0F "
+                      "04 04 04 04 06 05"},
         CartridgeCase{"mapper71",
                       "00 01 0E 0F 06 07 0E 0F 02 03 0E 0F 03 04 03 04 04 04 04 04 05 06 "
                       "00 01 02 03 04 05 06 07"}),

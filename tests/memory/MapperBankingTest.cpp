@@ -157,7 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, V},
         BankCase{"fireHawkMirroring", 71, 8, 0, 1, {{0x9000, 0x10}}, {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, HIGH},
         BankCase{"fireHawkMirroringThen8000", 71, 8, 0, 1, {{0x9000, 0x10}, {0x8000, 0x00}},
-                 {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, LOW}),
+                 {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, LOW},
+        BankCase{"unrom512", 30, 8, 0, 1, {{0x8000, 0x63}}, {12, 13, 14, 15, 28, 29, 30, 31},
+                 {24, 25, 26, 27, 28, 29, 30, 31}, V},
+        BankCase{"unrom512ProgramBankWraps", 30, 8, 0, 1, {{0xFFFF, 0x1D}}, {20, 21, 22, 23, 28, 29, 30, 31},
+                 chr0to7, V},
+        BankCase{"unrom512OneScreenPowerOn", 30, 8, 0, 8, {}, {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, LOW},
+        BankCase{"unrom512OneScreen", 30, 8, 0, 8, {{0x8000, 0x80}}, {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, HIGH},
+        BankCase{"unrom512FourScreen", 30, 8, 0, 9, {{0x8000, 0x80}}, {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, FOUR},
+        BankCase{"unrom512FlashBoardIgnoresTheFlashRange", 30, 8, 0, 3, {{0x8000, 0x21}},
+                 {0, 1, 2, 3, 28, 29, 30, 31}, chr0to7, V},
+        BankCase{"unrom512FlashBoardRegisterAtC000", 30, 8, 0, 3, {{0xC000, 0x21}}, {4, 5, 6, 7, 28, 29, 30, 31},
+                 {8, 9, 10, 11, 12, 13, 14, 15}, V}),
     [](const testing::TestParamInfo<BankCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
