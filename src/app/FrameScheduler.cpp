@@ -74,10 +74,14 @@ void Emulator::emulateFrame() {
     PPU& p = *ppu;
     p.nmiRaised = false;
     // A scanline counter (MMC3) sees one clock per line the picture unit renders,
-    // lines 0-239 and 261, after that line's processor time.
+    // lines 0-239 and 261, after that line's processor time: the rise of address line
+    // 12 that some pattern fetch of the line makes, unless both tables are at $0000
+    // with 8x8 sprites.
     const bool countsLines = cartridge->countsScanlines;
     const auto clockLine = [&] {
-        if (countsLines && !(p.backgroundHidden && p.spritesHidden)) cartridge->mapper->clockScanline();
+        if (!countsLines || (p.backgroundHidden && p.spritesHidden)) return;
+        if (p.backgroundPatternBase != 0 || p.spritePatternBase != 0 || p.spriteHeight == 16)
+            cartridge->mapper->clockScanline();
     };
 
     for (int line = 0; line < visibleLines; ++line) {

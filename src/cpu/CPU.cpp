@@ -104,8 +104,8 @@ uint32_t CPU::stepWithin(uint32_t whole, uint32_t ceiling) {
 
 inline void CPU::runInstruction() {
     instructionCycles = 0;
-    // One test for both inputs: an IRQ held off by the flag costs only this branch.
-    if ((nmiPending | irqLine) != 0) [[unlikely]]
+    // An IRQ held off by the flag costs only this branch.
+    if (interruptInputs != 0) [[unlikely]]
         serveInterrupt();
     opcode = addressing::readProgram(emulator, pc);
     const Handler handler = handlers[opcode];

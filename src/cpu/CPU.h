@@ -35,10 +35,16 @@ public:
     void saveState(StateWriter& out) const;
     void loadState(StateReader& in);
 
-    uint8_t nmiPending = 0;
-    // The IRQ input: a level the cartridge raises and lowers. It is served between
-    // instructions while the interrupt-disable flag is clear.
-    uint8_t irqLine = 0;
+    // The two interrupt inputs. irqLine is a level the cartridge raises and lowers,
+    // served between instructions while the interrupt-disable flag is clear. The step
+    // loop tests both at once as `interruptInputs`, so the second input costs it nothing.
+    union {
+        struct {
+            uint8_t nmiPending = 0;
+            uint8_t irqLine = 0;
+        };
+        uint16_t interruptInputs;
+    };
     uint16_t pc = 0;
     uint8_t x = 0;
     uint8_t y = 0;

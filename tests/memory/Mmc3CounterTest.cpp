@@ -102,9 +102,20 @@ TEST(Mmc3Counter, RisesOfVideoAddressBit12ClockItWhileNothingIsDrawn) {
     EXPECT_EQ(e.cpu->irqLine, 0);
 }
 
-// One clock per line drawn, 0-239 and 261, while the background or the sprites show.
+// One clock per line drawn, 0-239 and 261, while the background or the sprites show
+// and some pattern fetch of the line is from $1000-$1FFF.
+struct FrameClockCase {
+    uint8_t mask;
+    uint8_t control;
+    bool irq;
+};
+
 TEST(Mmc3Counter, FrameClocksItOncePerRenderedLine) {
-    for (uint8_t mask : {0x00, 0x08, 0x10, 0x18}) {
+    const FrameClockCase cases[] = {
+        {0x00, 0x08, false}, {0x08, 0x08, true}, {0x10, 0x08, true}, {0x18, 0x08, true},
+        {0x18, 0x10, true},  {0x18, 0x20, true}, {0x18, 0x00, false}, {0x1E, 0x00, false},
+    };
+    for (const FrameClockCase& c : cases) {
         TestMachine m;
         std::vector<uint8_t> image = mmc3Image(false);
         // The program: an endless loop at $E000 (the last bank), where the reset vector points.
@@ -118,12 +129,17 @@ TEST(Mmc3Counter, FrameClocksItOncePerRenderedLine) {
         testing::internal::CaptureStdout();
         m.powerOn();
         testing::internal::GetCapturedStdout();
-        m.emulator->busWrite(0x2001, mask);
+        m.emulator->busWrite(0x2001, c.mask);
+        m.emulator->busWrite(0x2000, c.control);
         m.emulator->busWrite(0xC000, 240);  // 241 clocks a frame: one IRQ, at the last
         m.emulator->busWrite(0xC001, 0);
         m.emulator->busWrite(0xE001, 0);
         m.runFrames(1);
-        EXPECT_EQ(m.emulator->cpu->irqLine, mask != 0 ? 1 : 0) << int(mask);
+        EXPECT_EQ(m.emulator->cpu->irqLine, c.irq ? 1 : 0) << int(c.mask) << " " << int(c.control);
+        m.emulator->busWrite(0xE000, 0);
+        m.emulator->busWrite(0xE001, 0);
+        m.runFrames(1);
+        EXPECT_EQ(m.emulator->cpu->irqLine, c.irq ? 1 : 0) << "and again a frame later";
     }
 }
 
