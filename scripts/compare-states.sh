@@ -34,16 +34,9 @@ fi
 mapfile -t cartridges < <(sort "$build/cartridges.txt")
 cartridges+=("$root"/tests/robustness/cases/*.nes)
 
-cat > "$work/buttons.txt" <<'SCRIPT'
-0 -
-20 start
-30 right+a
-90 2:left+b
-120 up+select
-150 -
-200 down+b
-210 2:a
-SCRIPT
+# Buttons that change before, at and after the stops.
+printf '%s\n' '0 -' '20 start' '30 right+a' '90 2:left+b' '120 up+select' '150 -' '200 down+b' '210 2:a' \
+    > "$work/buttons.txt"
 
 # resumed RUNNER STATE CARTRIDGE: the status, frame hash and any message of 20 frames
 # run on from the state.
