@@ -22,7 +22,6 @@ constexpr std::size_t chrBankSize = 8192;
 constexpr std::size_t pageSize4k = 4096;
 constexpr std::size_t pageSize1k = 1024;
 constexpr std::size_t chrRamPerPrgPage = 16384;
-constexpr std::size_t prgRamWindow = 8192;
 // Nothing past the largest image the page tables can hold is ever used.
 constexpr std::size_t largestUsefulImage =
     headerSize + trainerSize + Cartridge::maxPrgBanks * prgBankSize + Cartridge::maxChrPages * pageSize1k;

@@ -11,8 +11,6 @@ namespace parvex {
 
 class IConsole;
 class IProcess;
-class StateReader;
-class StateWriter;
 struct ImageHeader;
 
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
@@ -83,9 +81,30 @@ public:
 
     // The RAM blocks, the page tables as page numbers, the mirroring and the mapper's
     // registers; the image itself is identified by its hash in the state's header.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.block(ram, "cartridge RAM block");
+        // Version 1 called it battery RAM: 8 KB with the battery bit, none without, as
+        // mappers 0 and 2 still have it.
+        state.block(prgRam, "RAM block at $6000");
+        if (state.applying()) ++prgRamChanges;
+        pageTable(state, cpuPages, maxPrgPages, prgRomPages, prgPageCount, prgData.data(), prgPageSize,
+                  "program page number");
+        pageTable(state, ppuPages, maxChrPages, chrRomPages, chrPageCount, chrData, chrPageSize,
+                  "character page number");
+        state.field(mirroring, 0, state.version() >= 2 ? oneScreenHigh : fourScreen, "mirroring");
+        if (state.version() >= 2) {
+            const uint32_t bank = state.value(prgRamBank, "RAM bank at $6000");
+            state.require(bank % prgRamWindow == 0 && (bank == 0 || bank < prgRam.size()), "RAM bank at $6000");
+            if (state.applying()) prgRamBank = bank;
+            state.field(prgRamEnabled, "RAM enable at $6000");
+            state.field(prgRamWritable, "RAM write enable at $6000");
+        }
+        mapper->walkState(state);
+        state.block(chrRam, "character RAM block");
+    }
 
+    static constexpr uint32_t prgRamWindow = 0x2000;
     static constexpr int32_t fourScreen = 2;
     static constexpr int32_t oneScreenLow = 3;
     static constexpr int32_t oneScreenHigh = 4;
@@ -128,6 +147,27 @@ public:
     bool watchesPpuAddress = false;
 
 private:
+    static constexpr std::ptrdiff_t prgPageSize = 4096;
+    static constexpr std::ptrdiff_t chrPageSize = 1024;
+    static constexpr uint16_t noPage = 0xFFFF;
+    // The processor and the picture unit read through the first eight entries only.
+    static constexpr uint32_t readEntries = 8;
+
+    // A page table as page numbers, loaded back as pointers into `pages`, this
+    // cartridge's own memory, each number checked against the page count first. An
+    // entry the read path uses must name a page; the rest may be empty.
+    template <class Archive>
+    static void pageTable(Archive& state, uint8_t** table, uint32_t count, uint8_t* const* pages, uint32_t pageCount,
+                          const uint8_t* first, std::ptrdiff_t pageSize, const char* name) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t saved = table[i] == nullptr ? noPage : uint16_t((table[i] - first) / pageSize);
+            const uint16_t number = state.value(saved, name);
+            const bool empty = number == noPage && i >= readEntries;
+            state.require(empty || number < pageCount, name);
+            if (state.applying()) table[i] = empty ? nullptr : pages[number];
+        }
+    }
+
     int build();
     void allocateCartridgeRam(const ImageHeader& header);
     IProcess& process;

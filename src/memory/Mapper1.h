@@ -1,5 +1,6 @@
 #pragma once
 #include "memory/IMapper.h"
+#include "state/Serializable.h"
 
 namespace parvex {
 
@@ -8,11 +9,22 @@ namespace parvex {
 // program bank with the RAM-enable bit. Boards with 512 KB of program memory take
 // its top bit from character bank 0, boards with 16 or 32 KB of cartridge RAM its
 // bank from the same register's bits 2-3.
-class Mapper1 final : public IMapper {
+class Mapper1 final : public Serializable<Mapper1, IMapper> {
 public:
-    using IMapper::IMapper;
+    using Serializable::Serializable;
     void initialize() override;
     void writeRegister(uint16_t address, uint8_t value) override;
+
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(shift, 0, 31, "MMC1 shift register");
+        state.field(shiftCount, 0, 4, "MMC1 shift count");
+        state.field(control, 0, 31, "MMC1 control register");
+        state.field(chrBank0, 0, 31, "MMC1 character bank 0");
+        state.field(chrBank1, 0, 31, "MMC1 character bank 1");
+        state.field(prgBank, 0, 31, "MMC1 program bank");
+        state.field(controlWritten, "MMC1 control written flag");
+    }
 
 private:
     void applyBanks();

@@ -1,5 +1,6 @@
 #pragma once
 #include "memory/IMapper.h"
+#include "state/Serializable.h"
 
 namespace parvex {
 
@@ -10,13 +11,26 @@ namespace parvex {
 // bit 12 made through $2006/$2007 while the picture unit does not render. The IRQ
 // follows the common chip revision; NES 2.0 submapper 4 selects the older one, which
 // raises it only when the count reaches 0 from 1 or after a reload request.
-class Mapper4 final : public IMapper {
+class Mapper4 final : public Serializable<Mapper4, IMapper> {
 public:
-    using IMapper::IMapper;
+    using Serializable::Serializable;
     void initialize() override;
     void writeRegister(uint16_t address, uint8_t value) override;
     void clockScanline() override;
     void ppuAddressChanged(uint16_t address) override;
+    // What the counter holds now (tests look at it).
+    uint8_t counter() const { return irqCounter; }
+
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(bankSelect, "MMC3 bank select");
+        for (uint8_t& bank : banks) state.field(bank, "MMC3 bank register");
+        state.field(irqLatch, "MMC3 IRQ latch");
+        state.field(irqCounter, "MMC3 IRQ counter");
+        state.field(irqReload, "MMC3 IRQ reload flag");
+        state.field(irqEnabled, "MMC3 IRQ enable flag");
+        state.field(addressLine12, "MMC3 address line 12 level");
+    }
 
 private:
     void applyBanks();

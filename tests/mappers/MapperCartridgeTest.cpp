@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         CartridgeCase{"mapper4",
                       "00 01 0E 0F 05 09 0E 0F 0E 09 05 0F 08 09 0C 0D 14 15 28 3F 14 15 28 3F 08 09 0C 0D "
                       "03 04 03 04 02 02 04 04 5A 5A 00 5A 04 04 0A 02"},
+        CartridgeCase{"mapper4_free_irq",
+                      "00 01 0E 0F 05 09 0E 0F 0E 09 05 0F 08 09 0C 0D 14 15 28 3F 14 15 28 3F 08 09 0C 0D "
+                      "03 04 03 04 02 02 04 04 5A 5A 00 5A 04 04 0A 02"},
         CartridgeCase{"mapper7",
                       "00 01 02 03 08 09 0A 0B 04 05 06 07 00 01 02 03 04 05 06 07 04 04 04 04 06 05"},
         CartridgeCase{"mapper11",

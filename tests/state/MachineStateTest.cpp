@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "TestMachine.h"
+#include "app/EmulatorState.h"
 #include "app/Fnv1a.h"
 #include "apu/APU.h"
 #include "apu/APU_DMC.h"
@@ -22,8 +24,11 @@
 #include "apu/APU_Triangle.h"
 #include "cpu/CPU.h"
 #include "input/Joypad.h"
+#include "memory/Mapper4.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
+#include "state/StateReader.h"
+#include "state/StateWriter.h"
 
 using namespace parvex;
 using namespace parvex::test;
@@ -38,6 +43,9 @@ const std::string demoTone = built("roms/demo_tone.nes");
 const std::string busyUnrom = built("tests/state/state_busy_unrom.nes");
 const std::string busyMapper1 = built("tests/state/state_busy_mapper1.nes");
 const std::string mapper2 = built("tests/runner/mapper2.nes");
+std::string mapperCartridge(const std::string& name) { return built("tests/mappers/" + name + ".nes"); }
+// The latch of the free-running IRQ of mapper4_free_irq.nes.
+constexpr uint8_t freeRunningLatch = 37;
 
 constexpr uint16_t inNmiFlag = 0x0000;  // set by the busy cartridges while their NMI handler runs
 
@@ -93,7 +101,13 @@ void putLittleEndian(Bytes& state, std::size_t offset, uint64_t value, int size)
 // Split runs: N frames, save, and a new machine loading the state for M more frames,
 // against one machine running N + M frames.
 
-enum class AtSplit { anything, midSample, insideNmi };
+enum class AtSplit { anything, midSample, insideNmi, irqMidCount };
+
+// MMC3's counter between its reload and its IRQ.
+bool irqMidCount(Emulator& emulator) {
+    const uint8_t count = static_cast<const Mapper4&>(*emulator.cartridge->mapper).counter();
+    return count > 0 && count < freeRunningLatch;
+}
 
 struct SplitCase {
     const char* name;
@@ -114,6 +128,10 @@ TEST_P(SplitRun, GoesOnAsTheUnbrokenRun) {
         // The first frame end from here that falls inside a delta-modulation sample.
         for (int guard = 0; guard < 600 && !midSample(whole.emulator()); ++guard) whole.frames(1);
         ASSERT_TRUE(midSample(whole.emulator()));
+    }
+    if (c.at == AtSplit::irqMidCount) {
+        for (int guard = 0; guard < 60 && !irqMidCount(whole.emulator()); ++guard) whole.frames(1);
+        ASSERT_TRUE(irqMidCount(whole.emulator()));
     }
     if (c.at == AtSplit::insideNmi) {
         ASSERT_EQ(whole.emulator().cartridge->ram[inNmiFlag], 1) << "the frame ended outside the NMI handler";
@@ -144,7 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"demoTone", demoTone, 45, 30, AtSplit::anything},
                     SplitCase{"busyUnromInsideNmi", busyUnrom, 37, 60, AtSplit::insideNmi},
                     SplitCase{"busyMapper1InsideNmi", busyMapper1, 20, 60, AtSplit::insideNmi},
-                    SplitCase{"mapper2", mapper2, 5, 10, AtSplit::anything}),
+                    SplitCase{"mapper2", mapper2, 5, 10, AtSplit::anything},
+                    SplitCase{"mmc1", mapperCartridge("mapper1"), 3, 30, AtSplit::anything},
+                    SplitCase{"cnrom", mapperCartridge("mapper3"), 3, 30, AtSplit::anything},
+                    SplitCase{"mmc3WhileItTests", mapperCartridge("mapper4"), 0, 30, AtSplit::anything},
+                    SplitCase{"mmc3Split", mapperCartridge("mapper4"), 20, 30, AtSplit::anything},
+                    SplitCase{"mmc3IrqMidCount", mapperCartridge("mapper4_free_irq"), 20, 45, AtSplit::irqMidCount},
+                    SplitCase{"axrom", mapperCartridge("mapper7"), 3, 30, AtSplit::anything},
+                    SplitCase{"colorDreams", mapperCartridge("mapper11"), 3, 30, AtSplit::anything},
+                    SplitCase{"unrom512", mapperCartridge("mapper30"), 3, 30, AtSplit::anything},
+                    SplitCase{"bnrom", mapperCartridge("mapper34_bnrom"), 3, 30, AtSplit::anything},
+                    SplitCase{"nina001", mapperCartridge("mapper34_nina"), 3, 30, AtSplit::anything},
+                    SplitCase{"gxrom", mapperCartridge("mapper66"), 3, 30, AtSplit::anything},
+                    SplitCase{"camerica", mapperCartridge("mapper71"), 3, 30, AtSplit::anything}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------
@@ -220,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"otherVersion",
                      [](const Bytes& s) {
                          Bytes other = s;
-                         putLittleEndian(other, 8, 2, 4);
+                         putLittleEndian(other, 8, 3, 4);
                          reseal(other);
                          return other;
                      },
-                     "state format version 2; this program reads version 1"},
+                     "state format version 3; this program reads versions 1 to 2"},
         EnvelopeCase{"otherCartridge", [](const Bytes&) { return stateOf(busyMapper1, framesBefore); },
                      "the state was saved from another cartridge"},
         EnvelopeCase{"stateOfTheDemo", [](const Bytes&) { return stateOf(demo, framesBefore); },
@@ -303,6 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"cartridgeRamOfAnotherSize", [](Emulator& e) { e.cartridge->ram[0] ^= 1; }, 4, 4096,
                   "impossible cartridge RAM block", -4},
         FieldCase{"mirroring", [](Emulator& e) { e.cartridge->mirroring ^= 1; }, 4, 5, "impossible mirroring"},
+        FieldCase{"irqLineOfTwo", [](Emulator& e) { e.cpu->irqLine ^= 1; }, 1, 2, "impossible IRQ line"},
+        FieldCase{"ramBankPastTheRam", [](Emulator& e) { e.cartridge->prgRamBank ^= 0x2000; }, 4, 0x2000,
+                  "impossible RAM bank at $6000"},
+        FieldCase{"ramBankInsideAWindow", [](Emulator& e) { e.cartridge->prgRamBank ^= 0x2000; }, 4, 0x10,
+                  "impossible RAM bank at $6000"},
         FieldCase{"nametableBase", [](Emulator& e) { e.ppu->nametableBase ^= 0x0400; }, 2, 0x3000,
                   "impossible nametable base", -1},
         FieldCase{"spriteHeight", [](Emulator& e) { e.ppu->spriteHeight ^= 24; }, 1, 12, "impossible sprite height"},
@@ -379,6 +414,103 @@ TEST(RefusedState, NothingToLoadIntoWithoutACartridge) {
 }
 
 // ---------------------------------------------------------------------------------
+// Coverage: one `serialize` per unit walks saving and loading alike, so every byte
+// the writer puts down the reader takes back into the same field. Walked here with
+// the two archives directly, below the file's header and checksum.
+
+constexpr std::size_t payloadStart = 24;
+constexpr std::size_t payloadTrailer = 8;
+
+Bytes payloadOf(const Bytes& state) {
+    return Bytes(state.begin() + payloadStart, state.end() - std::ptrdiff_t(payloadTrailer));
+}
+
+Bytes walkSaving(Emulator& emulator) {
+    StateWriter writer(Machine::stateFormatVersion);
+    emulator.serialize(writer);
+    return writer.data();
+}
+
+// Machine::loadState's two passes over a bare payload; the reason, or empty when applied.
+std::string walkLoading(Emulator& emulator, const Bytes& payload) {
+    StateReader check(payload.data(), payload.size(), StateReader::Mode::Check, Machine::stateFormatVersion);
+    emulator.serialize(check);
+    check.expectEnd();
+    if (check.failed()) return check.failure();
+    StateReader apply(payload.data(), payload.size(), StateReader::Mode::Apply, Machine::stateFormatVersion);
+    emulator.serialize(apply);
+    return {};
+}
+
+// Bytes lo..hi-1 of the payload changed together; a refused change is split in two
+// until each refused byte stands alone. A change that loads saves back to exactly the
+// changed bytes (no byte is read and then dropped, none saved from elsewhere); a
+// refused single byte leaves every byte as it was.
+struct Coverage {
+    Emulator& emulator;
+    Bytes payload;
+    std::size_t loaded = 0;
+    std::size_t refused = 0;
+
+    void change(std::size_t lo, std::size_t hi) {
+        for (std::size_t i = lo; i < hi; ++i) payload[i] ^= 0x01;
+    }
+    void walk(std::size_t lo, std::size_t hi) {
+        if (testing::Test::HasFatalFailure()) return;
+        change(lo, hi);
+        const std::string reason = walkLoading(emulator, payload);
+        if (reason.empty()) {
+            ASSERT_EQ(walkSaving(emulator), payload) << "bytes " << lo << "-" << hi - 1 << " are not saved back as loaded";
+            loaded += hi - lo;
+        }
+        change(lo, hi);
+        if (reason.empty()) {
+            ASSERT_EQ(walkLoading(emulator, payload), "");
+        } else if (hi - lo == 1) {
+            ASSERT_EQ(walkSaving(emulator), payload) << "byte " << lo << " refused (" << reason << ") but stored";
+            ++refused;
+        } else {
+            const std::size_t middle = lo + (hi - lo) / 2;
+            walk(lo, middle);
+            walk(middle, hi);
+        }
+    }
+};
+
+TEST(StateCoverage, EveryByteLoadsIntoTheFieldItWasSavedFrom) {
+    for (const std::string& rom : {busyUnrom, mapper2}) {
+        ScriptedMachine machine(rom);
+        machine.frames(framesBefore);
+        Coverage coverage{machine.emulator(), walkSaving(machine.emulator())};
+        ASSERT_EQ(coverage.payload, payloadOf(machine.save())) << rom;
+        coverage.walk(0, coverage.payload.size());
+        EXPECT_EQ(coverage.loaded + coverage.refused, coverage.payload.size()) << rom;
+        EXPECT_GT(coverage.loaded, coverage.payload.size() / 2) << rom;
+    }
+}
+
+// The check pass reads a whole, valid state and stores nothing; the apply pass then
+// makes the machine save exactly that state.
+TEST(StateCoverage, CheckingStoresNothing) {
+    ScriptedMachine machine(busyUnrom);
+    machine.frames(framesBefore);
+    const Bytes before = walkSaving(machine.emulator());
+    const Bytes other = payloadOf(stateOf(busyUnrom, 12));
+    ASSERT_NE(other, before);
+
+    StateReader check(other.data(), other.size(), StateReader::Mode::Check, Machine::stateFormatVersion);
+    machine.emulator().serialize(check);
+    check.expectEnd();
+    ASSERT_FALSE(check.failed()) << check.failure();
+    EXPECT_EQ(walkSaving(machine.emulator()), before);
+
+    StateReader apply(other.data(), other.size(), StateReader::Mode::Apply, Machine::stateFormatVersion);
+    machine.emulator().serialize(apply);
+    EXPECT_FALSE(apply.failed()) << apply.failure();
+    EXPECT_EQ(walkSaving(machine.emulator()), other);
+}
+
+// ---------------------------------------------------------------------------------
 // State files.
 
 std::string testFile(const std::string& name) {
@@ -449,6 +581,58 @@ TEST(StateFile, AFailedSaveSaysWhy) {
     std::string reason;
     EXPECT_FALSE(machine.t.machine.saveStateFile(std::string(PARVEX_TEST_BINARY_DIR) + "/no/such/dir.state", reason));
     EXPECT_EQ(reason, "No such file or directory");
+}
+
+// ---------------------------------------------------------------------------------
+// Format version 1, without the mappers' registers, the IRQ input and the cartridge
+// RAM's switches: its files still load for mappers 0 and 2 and go on as the unbroken
+// run; for other mappers they are refused. The version-1 bytes are what the unit
+// templates write for that version (the same layout the program of version 1 wrote).
+
+Bytes versionOneState(ScriptedMachine& machine) {
+    StateWriter writer(1);
+    machine.emulator().serialize(writer);
+    const Bytes current = machine.save();
+    const Bytes& payload = writer.data();
+    Bytes state(payloadStart + payload.size() + payloadTrailer);
+    std::copy_n(current.begin(), payloadStart, state.begin());
+    std::copy(payload.begin(), payload.end(), state.begin() + payloadStart);
+    putLittleEndian(state, 8, 1, 4);
+    putLittleEndian(state, 12, payload.size(), 4);
+    reseal(state);
+    return state;
+}
+
+TEST(VersionOneState, LoadsForMappers0And2AndGoesOn) {
+    for (const std::string& rom : {demo, mapper2, busyUnrom}) {
+        SCOPED_TRACE(rom);
+        ScriptedMachine whole(rom);
+        whole.frames(37);
+        const Bytes state = versionOneState(whole);
+        EXPECT_LT(state.size(), whole.save().size());
+        whole.frames(25);
+
+        ScriptedMachine resumed(rom);
+        resumed.frame = 37;
+        std::string reason;
+        ASSERT_TRUE(resumed.load(state, reason)) << reason;
+        resumed.frames(25);
+        EXPECT_EQ(resumed.hash(), whole.hash());
+        EXPECT_EQ(resumed.save(), whole.save());
+    }
+}
+
+TEST(VersionOneState, IsRefusedForMappersWithRegisters) {
+    for (const auto& [rom, number] : {std::pair{busyMapper1, 1}, std::pair{mapperCartridge("mapper4"), 4},
+                                      std::pair{mapperCartridge("mapper3"), 3}}) {
+        ScriptedMachine machine(rom);
+        machine.frames(5);
+        const Bytes before = machine.save();
+        std::string reason;
+        EXPECT_FALSE(machine.load(versionOneState(machine), reason)) << rom;
+        EXPECT_EQ(reason, "a state of format version 1 holds none of mapper " + std::to_string(number) + "'s registers");
+        EXPECT_EQ(machine.save(), before);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 ; inversion, both mirrorings, RAM enable and write protection, the counter clocked
 ; by hand through $2006 with its IRQ, enabled and disabled. The picture is split by
 ; the IRQ after line 118: below it other background banks and a horizontal scroll.
+; Built with FREE_RUNNING=1 the counter instead runs free, never reloaded by the
+; program: an IRQ every 38 lines swaps the first background bank, so the bands drift
+; from frame to frame and every frame ends with the count somewhere between.
 MAPPER     = 4
 PRG_CHUNKS = 16
 CHR_PAGES  = 64
@@ -20,8 +23,9 @@ DISABLE = $E000
 ENABLE  = $E001
 
 irqs   = $30                    ; IRQs served
-split  = $31                    ; 1 once the picture's split is on
+split  = $31                    ; 1 once the picture's split is on, 2 when free-running
 clocks = $32
+band   = $33                    ; the free-running IRQ's background bank
 
 ; BANK register, value.
 .macro BANK register, value
@@ -134,13 +138,25 @@ final_setup:
     BANK 3, 5
     BANK 4, 6
     BANK 5, 7
+.ifdef FREE_RUNNING
+    lda #37
+    sta LATCH
+    sta RELOAD
+    sta ENABLE
+    lda #2
+.else
     lda #1
+.endif
     sta split
     rts
 
 ; Top of the picture: background banks 0-3; the IRQ after line 118 switches them.
 frame_hook:
-    BANK 0, 0
+    lda split
+    cmp #2
+    bne :+
+    rts
+:   BANK 0, 0
     BANK 1, 2
     lda #118
     sta LATCH
@@ -157,7 +173,19 @@ irq:
     sta ENABLE                  ; the tests count on: enabled again
     pla
     rti
-@split:                         ; the picture: no more this frame
+@split:
+    cmp #2
+    bne @once
+    sta ENABLE                  ; free-running: on for the next
+    lda #0
+    sta SELECT
+    lda band
+    eor #32
+    sta band
+    sta DATA
+    pla
+    rti
+@once:                          ; the picture: no more this frame
     BANK 0, 32
     BANK 1, 50
     bit PPUSTATUS

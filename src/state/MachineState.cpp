@@ -5,7 +5,7 @@
 //   offset 8       u32      format version (stateFormatVersion)
 //   offset 12      u32      payload length P
 //   offset 16      u64      FNV-1a 64 of the cartridge image as it was loaded
-//   offset 24      P bytes  payload: Emulator::saveState, each unit's fields in turn
+//   offset 24      P bytes  payload: Emulator::serialize, each unit's fields in turn
 //   offset 24 + P  u64      FNV-1a 64 of every byte before it
 // Magic, version and length keep their places in every version, so any file can be
 // told apart from this one and refused for the right reason.
@@ -17,10 +17,11 @@
 #include <cstring>
 
 #include "app/AtomicFile.h"
+#include "app/EmulatorState.h"
 #include "app/Fnv1a.h"
 #include "app/Machine.h"
-#include "app/StateReader.h"
-#include "app/StateWriter.h"
+#include "state/StateReader.h"
+#include "state/StateWriter.h"
 
 namespace parvex {
 
@@ -45,15 +46,15 @@ uint64_t readLittleEndian(const uint8_t* bytes, std::size_t count) {
 uint64_t imageHash(const Cartridge& cartridge) { return fnv1a64(cartridge.image.data(), cartridge.image.size()); }
 
 // The envelope's checks, in the order that gives the truest reason; empty when the
-// bytes are a whole, undamaged state of this version for this cartridge.
-std::string envelopeFault(const uint8_t* data, std::size_t size, uint64_t cartridgeHash) {
+// bytes are a whole, undamaged state of a version this program reads for this cartridge.
+std::string envelopeFault(const uint8_t* data, std::size_t size, const Cartridge& cartridge) {
     const std::size_t magicBytes = size < sizeof magic ? size : sizeof magic;
     if (std::memcmp(data, magic, magicBytes) != 0) return "not a Parvex state file";
     if (size < versionOffset + 4) return "the state ends early (" + std::to_string(size) + " bytes)";
     const uint64_t version = readLittleEndian(data + versionOffset, 4);
-    if (version != Machine::stateFormatVersion)
-        return "state format version " + std::to_string(version) + "; this program reads version " +
-               std::to_string(Machine::stateFormatVersion);
+    if (version < Machine::firstStateFormatVersion || version > Machine::stateFormatVersion)
+        return "state format version " + std::to_string(version) + "; this program reads versions " +
+               std::to_string(Machine::firstStateFormatVersion) + " to " + std::to_string(Machine::stateFormatVersion);
     if (size < headerSize) return "the state ends early (" + std::to_string(size) + " bytes)";
     const uint64_t expected = headerSize + readLittleEndian(data + lengthOffset, 4) + checksumSize;
     if (size < expected)
@@ -62,8 +63,12 @@ std::string envelopeFault(const uint8_t* data, std::size_t size, uint64_t cartri
     const std::size_t checked = size - checksumSize;
     if (fnv1a64(data, checked) != readLittleEndian(data + checked, checksumSize))
         return "the state is damaged (checksum mismatch)";
-    if (readLittleEndian(data + cartridgeHashOffset, 8) != cartridgeHash)
+    if (readLittleEndian(data + cartridgeHashOffset, 8) != imageHash(cartridge))
         return "the state was saved from another cartridge";
+    // Version 1 held no mapper registers: only mappers without any read it whole.
+    if (version == 1 && cartridge.mapperNumber != 0 && cartridge.mapperNumber != 2)
+        return "a state of format version 1 holds none of mapper " + std::to_string(cartridge.mapperNumber) +
+               "'s registers";
     return {};
 }
 
@@ -71,12 +76,13 @@ std::string envelopeFault(const uint8_t* data, std::size_t size, uint64_t cartri
 
 std::vector<uint8_t> Machine::saveState() const {
     if (!hasCartridge()) return {};
-    StateWriter out;
+    StateWriter out(stateFormatVersion);
     out.bytes(magic, sizeof magic);
-    out.field(stateFormatVersion);
+    out.field(out.version());
     out.field(uint32_t(0));  // the payload's length, filled in below
     out.field(imageHash(*cartridgeUnit));
-    emulatorUnit->saveState(out);
+    // The writer stores nothing: walking the machine for saving leaves it as it was.
+    emulatorUnit->serialize(out);
     std::vector<uint8_t>& bytes = out.data();
     const uint32_t payload = uint32_t(bytes.size() - headerSize);
     for (std::size_t i = 0; i < 4; ++i) bytes[lengthOffset + i] = uint8_t(payload >> (8 * i));
@@ -93,22 +99,23 @@ bool Machine::loadState(const uint8_t* data, std::size_t size, std::string& reas
         reason = "the state is empty";
         return false;
     }
-    reason = envelopeFault(data, size, imageHash(*cartridgeUnit));
+    reason = envelopeFault(data, size, *cartridgeUnit);
     if (!reason.empty()) return false;
 
     // Every value is checked before anything is stored; only a state that passed
     // whole is applied, from the same bytes, so a refusal leaves the machine as it was.
     const uint8_t* payload = data + headerSize;
     const std::size_t payloadSize = size - headerSize - checksumSize;
-    StateReader check(payload, payloadSize, StateReader::Mode::Check);
-    emulatorUnit->loadState(check);
+    const uint32_t version = uint32_t(readLittleEndian(data + versionOffset, 4));
+    StateReader check(payload, payloadSize, StateReader::Mode::Check, version);
+    emulatorUnit->serialize(check);
     check.expectEnd();
     if (check.failed()) {
         reason = check.failure();
         return false;
     }
-    StateReader apply(payload, payloadSize, StateReader::Mode::Apply);
-    emulatorUnit->loadState(apply);
+    StateReader apply(payload, payloadSize, StateReader::Mode::Apply, version);
+    emulatorUnit->serialize(apply);
     return true;
 }
 
