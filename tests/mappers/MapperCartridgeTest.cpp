@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -142,5 +143,33 @@ INSTANTIATE_TEST_SUITE_P(
                       "00 01 0E 0F 06 07 0E 0F 02 03 0E 0F 03 04 03 04 04 04 04 04 05 06 "
                       "00 01 02 03 04 05 06 07"}),
     [](const testing::TestParamInfo<CartridgeCase>& info) { return std::string(info.param.rom); });
+
+// MMC3's power-on banks show a 32 KB image in order, and a program that never enables
+// the IRQ sees nothing of the counter: the demo with mapper 4 in its header plays
+// exactly as the demo (scripts/bench.sh compares their speed on this ground).
+TEST(Mmc3PowerOn, TheDemoAsMmc3PlaysAsTheDemo) {
+    std::ifstream in(std::string(PARVEX_ROMS_DIR) + "/demo.nes", std::ios::binary);
+    const std::vector<uint8_t> nrom((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(nrom.size(), 16u);
+    std::vector<uint8_t> mmc3 = nrom;
+    mmc3[6] = uint8_t((mmc3[6] & 0x0F) | 0x40);
+    TestMachine a;
+    TestMachine b;
+    ASSERT_TRUE(a.load(nrom));
+    ASSERT_TRUE(b.load(mmc3));
+    testing::internal::CaptureStdout();
+    for (TestMachine* m : {&a, &b}) {
+        m->powerOn();
+        m->graphics.capture = true;
+        for (int frame = 0; frame < 300; ++frame) {
+            m->keys.set(VirtualKey::Right, frame % 90 < 40);
+            m->keys.set(VirtualKey::Z, frame % 30 < 5);
+            m->emulator->emulateFrame();
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(a.graphics.lastPicture, b.graphics.lastPicture);
+    EXPECT_EQ(a.audio.samples, b.audio.samples);
+}
 
 }  // namespace
