@@ -119,6 +119,7 @@ int Cartridge::build() {
     mapperSeesRamWrites = false;
     countsScanlines = false;
     watchesPpuAddress = false;
+    watchesPatternFetches = false;
     lowerIrq();
 
     mapper = createMapper(*this);

@@ -145,6 +145,7 @@ public:
     bool mapperSeesRamWrites = false;
     bool countsScanlines = false;
     bool watchesPpuAddress = false;
+    bool watchesPatternFetches = false;
 
 private:
     static constexpr std::ptrdiff_t prgPageSize = 4096;

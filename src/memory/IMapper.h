@@ -48,6 +48,9 @@ public:
     // The picture unit's video memory address after each change made through $2006
     // and $2007 while it is not rendering, when the mapper has set watchesPpuAddress.
     virtual void ppuAddressChanged(uint16_t) {}
+    // The address of the second plane of each background tile row the picture unit
+    // draws, in drawing order, when the mapper has set watchesPatternFetches.
+    virtual void patternFetched(uint16_t) {}
 
     // The doors to the mapper's `serialize`, opened by Serializable; none by default.
     virtual void walkState(StateWriter&) {}

@@ -3,6 +3,7 @@
 #include "memory/Cartridge.h"
 #include "memory/Mapper0.h"
 #include "memory/Mapper1.h"
+#include "memory/Mapper10.h"
 #include "memory/Mapper11.h"
 #include "memory/Mapper2.h"
 #include "memory/Mapper3.h"
@@ -12,6 +13,7 @@
 #include "memory/Mapper66.h"
 #include "memory/Mapper7.h"
 #include "memory/Mapper71.h"
+#include "memory/Mapper9.h"
 
 namespace parvex {
 
@@ -23,6 +25,8 @@ std::unique_ptr<IMapper> createMapper(Cartridge& cartridge) {
         case 3: return std::make_unique<Mapper3>(cartridge);
         case 4: return std::make_unique<Mapper4>(cartridge);
         case 7: return std::make_unique<Mapper7>(cartridge);
+        case 9: return std::make_unique<Mapper9>(cartridge);
+        case 10: return std::make_unique<Mapper10>(cartridge);
         case 11: return std::make_unique<Mapper11>(cartridge);
         case 30: return std::make_unique<Mapper30>(cartridge);
         case 34: return std::make_unique<Mapper34>(cartridge);
@@ -35,7 +39,8 @@ std::unique_ptr<IMapper> createMapper(Cartridge& cartridge) {
 bool boardHasCartridgeRam(const Cartridge& cartridge) {
     switch (cartridge.mapperNumber) {
         case 1:
-        case 4: return true;
+        case 4:
+        case 10: return true;
         case 34: return Mapper34::isNina001(cartridge);
         default: return false;
     }

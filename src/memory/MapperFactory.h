@@ -14,7 +14,7 @@ class Cartridge;
 std::unique_ptr<IMapper> createMapper(Cartridge& cartridge);
 
 // Boards that carry 8 KB of cartridge RAM whether or not an iNES 1 header says so:
-// MMC1, MMC3 and NINA-001.
+// MMC1, MMC3, MMC4 and NINA-001.
 bool boardHasCartridgeRam(const Cartridge& cartridge);
 
 // Bytes of character RAM on a board without CHR ROM whose header does not say: 8 KB,

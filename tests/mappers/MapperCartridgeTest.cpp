@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "03 04 03 04 02 02 04 04 5A 5A 00 5A 04 04 0A 02"},
         CartridgeCase{"mapper7",
                       "00 01 02 03 08 09 0A 0B 04 05 06 07 00 01 02 03 04 05 06 07 04 04 04 04 06 05"},
+        CartridgeCase{"mapper9", "00 0D 0E 0F 05 0D 0E 0F 14 15 16 17 2C 2D 2E 2F 02 02 04 04 03 04 03 04"},
+        CartridgeCase{"mapper10", "00 01 0E 0F 0A 0B 0E 0F 14 15 16 17 2C 2D 2E 2F 02 02 04 04 03 04 03 04"},
         CartridgeCase{"mapper11",
                       "00 01 02 03 00 01 02 03 04 05 06 07 08 09 0A 0B 18 19 1A 1B 1C 1D 1E 1F "
                       "0C 0D 0E 0F 08 09 0A 0B 0C 0D 0E 0F 03 04 03 04"},

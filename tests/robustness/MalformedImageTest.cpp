@@ -66,7 +66,7 @@ std::vector<MalformedCase> malformedImages() {
     }
     cases.push_back({"mapper2WithOddBankCount", garbageImage(3, 0, 0x20, 77), true});
     // Every banked board on odd and tiny images, with character ROM and RAM.
-    for (uint32_t mapper : {1u, 3u, 4u, 7u, 11u, 30u, 34u, 66u, 71u}) {
+    for (uint32_t mapper : {1u, 3u, 4u, 7u, 9u, 10u, 11u, 30u, 34u, 66u, 71u}) {
         for (uint8_t prg : {uint8_t(1), uint8_t(3)}) {
             for (uint8_t chr : {uint8_t(0), uint8_t(1), uint8_t(5)}) {
                 auto image = garbageImage(prg, chr, uint8_t((mapper & 0x0F) << 4 | (chr & 1)), mapper * 31 + prg + chr);

@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"mmc3Split", mapperCartridge("mapper4"), 20, 30, AtSplit::anything},
                     SplitCase{"mmc3IrqMidCount", mapperCartridge("mapper4_free_irq"), 20, 45, AtSplit::irqMidCount},
                     SplitCase{"axrom", mapperCartridge("mapper7"), 3, 30, AtSplit::anything},
+                    SplitCase{"mmc2", mapperCartridge("mapper9"), 3, 30, AtSplit::anything},
+                    SplitCase{"mmc4", mapperCartridge("mapper10"), 3, 30, AtSplit::anything},
                     SplitCase{"colorDreams", mapperCartridge("mapper11"), 3, 30, AtSplit::anything},
                     SplitCase{"unrom512", mapperCartridge("mapper30"), 3, 30, AtSplit::anything},
                     SplitCase{"bnrom", mapperCartridge("mapper34_bnrom"), 3, 30, AtSplit::anything},
