@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "input/KeyState.h"
+#include "platform/KeyState.h"
 
 namespace parvex {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "apu/APU.h"
 #include "apu/AudioStream.h"
 
 namespace parvex {
@@ -11,7 +12,7 @@ namespace parvex {
 // Keeps the last frame's block of mixed samples for the library's caller.
 class SampleCapture final : public IAudioStream {
 public:
-    static constexpr std::size_t samplesPerFrame = 735;
+    static constexpr std::size_t samplesPerFrame = APU::samplesPerFrame;
 
     bool open() override { return true; }
     void play(const int16_t* samples, std::size_t count) override {
