@@ -13,14 +13,8 @@ namespace parvex {
 
 namespace {
 
-// How long each failure's message stays before the program ends, in milliseconds.
-constexpr uint32_t argumentsWaitMs = 4000;
-constexpr uint32_t refusedImageWaitMs = 3000;
-constexpr uint32_t unsupportedMapperWaitMs = 5000;
-constexpr uint32_t invalidOpcodeWaitMs = 9000;
-
 // The program's own message on standard output, `detail` (when given) on standard
-// error, the wait and the end; the status is the process's.
+// error, the wait that lets it be read and the end; the status is the process's.
 int fail(IProcess& process, const std::string& message, uint32_t waitMs, const std::string& detail = "") {
     std::fputs(message.c_str(), stdout);
     if (!detail.empty()) std::fprintf(stderr, "%s\n", detail.c_str());
@@ -34,9 +28,9 @@ int refuse(IProcess& process, const Reason& refusal, Machine& machine) {
     switch (refusal.kind) {
         case Reason::Kind::UnsupportedMapper:
             return fail(process, unsupportedMapperMessage(machine.cartridge().mapperNumber) + "\nExit after 5 sec.",
-                        unsupportedMapperWaitMs);
-        case Reason::Kind::UnreadableFile: return fail(process, refusedImageMessage, refusedImageWaitMs, refusal.text);
-        default: return fail(process, refusedImageMessage, refusedImageWaitMs);
+                        5000);
+        case Reason::Kind::UnreadableFile: return fail(process, refusedImageMessage, 3000, refusal.text);
+        default: return fail(process, refusedImageMessage, 3000);
     }
 }
 
@@ -49,9 +43,8 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
     machine = std::make_unique<Machine>(window, host, 1.0f / 60.0f);
     IProcess& process = devices.process;
 
-    if (argc > 2) return fail(process, "Wrong arguments count! Shutting down...\n", argumentsWaitMs);
-    if (argc < 2)
-        return fail(process, "Wrong arguments count! ROM Path is unspecified! \nShutting down...\n", argumentsWaitMs);
+    if (argc > 2) return fail(process, "Wrong arguments count! Shutting down...\n", 4000);
+    if (argc < 2) return fail(process, "Wrong arguments count! ROM Path is unspecified! \nShutting down...\n", 4000);
 
     const Reason refusal = machine->start(argv[1]);
     if (refusal) return refuse(process, refusal, *machine);
@@ -65,7 +58,7 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
         status = player.run();
         if (player.stopped()) {
             // The processor's own message is out already; the wait lets it be read.
-            process.sleep(invalidOpcodeWaitMs);
+            process.sleep(9000);
             process.exit(1);
         }
     }

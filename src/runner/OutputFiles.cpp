@@ -8,9 +8,9 @@ AtomicFile* OutputFiles::add(const std::string& path) {
     return files.back().get();
 }
 
-bool OutputFiles::open() {
+bool OutputFiles::everyFile(bool (AtomicFile::*step)()) {
     for (const auto& file : files) {
-        if (!file->open()) {
+        if (!((*file).*step)()) {
             discard();
             return false;
         }
@@ -18,21 +18,9 @@ bool OutputFiles::open() {
     return true;
 }
 
-bool OutputFiles::commit() {
-    for (const auto& file : files) {
-        if (!file->finish()) {
-            discard();
-            return false;
-        }
-    }
-    for (const auto& file : files) {
-        if (!file->commit()) {
-            discard();
-            return false;
-        }
-    }
-    return true;
-}
+bool OutputFiles::open() { return everyFile(&AtomicFile::open); }
+
+bool OutputFiles::commit() { return everyFile(&AtomicFile::finish) && everyFile(&AtomicFile::commit); }
 
 void OutputFiles::discard() {
     for (const auto& file : files) file->discard();

@@ -28,6 +28,9 @@ public:
     const AtomicFile* failure() const;
 
 private:
+    // `step` on each file in turn; at the first that fails, every file is discarded.
+    bool everyFile(bool (AtomicFile::*step)());
+
     std::vector<std::unique_ptr<AtomicFile>> files;
 };
 
