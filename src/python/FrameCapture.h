@@ -24,8 +24,8 @@ public:
     void clear();
 
 private:
-    // The vector path's last store runs past the picture's end into the padding.
-    static constexpr std::size_t padding = 16;
+    // The vector paths' last store runs past the picture's end into the padding.
+    static constexpr std::size_t padding = 32;
     alignas(64) uint8_t rgb[size + padding] = {};
     const uint32_t* pending = nullptr;
 };
