@@ -3,9 +3,6 @@
 
 namespace parvex {
 
-class StateReader;
-class StateWriter;
-
 // One controller port: a 1-then-0 write latches the buttons its controller holds,
 // and reads return them one bit at a time.
 class Joypad {
@@ -14,8 +11,12 @@ public:
     uint8_t read();
 
     // The strobe and the shift register; what the controller holds is the host's.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(strobe, 0, 1, "controller strobe");
+        state.field(latchedButtons, "controller shift register");
+        state.field(readCount, "controller read count");
+    }
 
     // The buttons the controller holds now, bit i for A, B, Select, Start, Up, Down,
     // Left, Right; set by the host between frames.
