@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/Console.h"
-#include "app/HeadlessHost.h"
-#include "app/Host.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
+#include "host/HeadlessHost.h"
+#include "host/Host.h"
 #include "window/HeadlessWindow.h"
 
 namespace {
@@ -16,11 +15,6 @@ namespace {
 using namespace parvex;
 
 constexpr int framesPerImage = 200;
-
-// The messages the machine prints are of no interest here.
-struct QuietConsole final : IConsole {
-    void print(const char*) override {}
-};
 
 uint32_t nextRandom(uint32_t& state) {
     state ^= state << 13;
@@ -35,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TickClock clock;
     HeadlessScreen screen;
     SilentAudioStream audio;
-    QuietConsole console;
+    SilentConsole console;  // the machine's messages are of no interest here
     HeadlessWindow window;
     const Host host{clock, screen, audio, console, nullptr};
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Host.h"
+#include "host/Host.h"
 #include "memory/Cartridge.h"
 
 namespace parvex {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Clock.h"
+#include "host/Clock.h"
 
 namespace parvex {
 

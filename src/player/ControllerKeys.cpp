@@ -1,6 +1,6 @@
 #include "player/ControllerKeys.h"
 
-#include "platform/Gamepads.h"
+#include "host/Gamepads.h"
 
 namespace parvex {
 

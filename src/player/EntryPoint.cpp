@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Machine.h"
-#include "app/Process.h"
+#include "host/Process.h"
 #include "player/Player.h"
 #include "window/IRenderWindow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "host/KeyState.h"
 #include "input/PressLatch.h"
-#include "platform/KeyState.h"
 
 namespace parvex {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/KeyState.h"
+#include "host/KeyState.h"
 #include "player/KeyPress.h"
 
 namespace parvex {

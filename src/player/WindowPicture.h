@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/DrawingContext.h"
 #include "host/FrameSink.h"
-#include "window/DrawingContext.h"
 
 namespace parvex {
 

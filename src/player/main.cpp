@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Console.h"
-#include "app/Host.h"
+#include "host/Console.h"
+#include "host/Host.h"
 #include "platform/OpenALStream.h"
 #include "platform/RealProcess.h"
 #include "platform/RenderWindow.h"

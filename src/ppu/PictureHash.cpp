@@ -1,7 +1,7 @@
 #include "ppu/PictureHash.h"
 
-#include "app/Fnv1a.h"
 #include "ppu/PPU.h"
+#include "state/Fnv1a.h"
 
 namespace parvex {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/Emulator.h"
-#include "app/HeadlessHost.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
+#include "host/HeadlessHost.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
 #include "window/HeadlessWindow.h"

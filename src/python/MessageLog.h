@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Console.h"
+#include "host/Console.h"
 
 namespace parvex {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "apu/APU.h"
-#include "apu/AudioStream.h"
+#include "host/AudioStream.h"
 
 namespace parvex {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace parvex {
 

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace parvex {
 

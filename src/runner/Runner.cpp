@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/AtomicFile.h"
 #include "app/Emulator.h"
-#include "app/HeadlessHost.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
 #include "cpu/Trace.h"
+#include "files/AtomicFile.h"
+#include "host/HeadlessHost.h"
 #include "input/Joypad.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"

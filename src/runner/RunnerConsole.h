@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Console.h"
+#include "host/Console.h"
 
 namespace parvex {
 

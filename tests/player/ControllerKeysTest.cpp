@@ -6,8 +6,8 @@
 
 #include "TestKeyboard.h"
 #include "TestMachine.h"
+#include "host/Gamepads.h"
 #include "input/Joypad.h"
-#include "platform/Gamepads.h"
 #include "player/ControllerKeys.h"
 
 using namespace parvex;

@@ -10,8 +10,8 @@
 #include "TestKeyboard.h"
 #include "TestMachine.h"
 #include "cpu/CPU.h"
+#include "host/Gamepads.h"
 #include "input/Joypad.h"
-#include "platform/Gamepads.h"
 #include "player/Player.h"
 #include "player/StopRequest.h"
 

@@ -2,7 +2,7 @@
 // A keyboard for the player's tests: keys held and let go by the test.
 #include <cstdint>
 
-#include "platform/KeyState.h"
+#include "host/KeyState.h"
 
 namespace parvex::test {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TestMachine.h"
-#include "app/Fnv1a.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
+#include "state/Fnv1a.h"
 
 using namespace parvex;
 using namespace parvex::test;

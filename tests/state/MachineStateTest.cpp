@@ -16,7 +16,6 @@
 
 #include "TestMachine.h"
 #include "app/EmulatorState.h"
-#include "app/Fnv1a.h"
 #include "apu/APU.h"
 #include "apu/APU_DMC.h"
 #include "apu/APU_Square.h"
@@ -25,6 +24,7 @@
 #include "input/Joypad.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
+#include "state/Fnv1a.h"
 #include "state/StateReader.h"
 #include "state/StateWriter.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
 #include "app/Emulator.h"
-#include "app/HeadlessHost.h"
-#include "app/Host.h"
 #include "app/Machine.h"
+#include "host/Console.h"
+#include "host/HeadlessHost.h"
+#include "host/Host.h"
 #include "memory/Cartridge.h"
 #include "ppu/PPU.h"
 #include "window/HeadlessWindow.h"

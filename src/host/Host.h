@@ -1,7 +1,7 @@
 #pragma once
-#include "app/Clock.h"
-#include "app/Console.h"
-#include "apu/AudioStream.h"
+#include "host/AudioStream.h"
+#include "host/Clock.h"
+#include "host/Console.h"
 #include "host/FrameSink.h"
 
 namespace parvex {

@@ -14,7 +14,8 @@ enum : int {
 }  // namespace VirtualKey
 
 // Keyboard state by virtual-key code, as of the window events processed so far.
-// A key is down when the sign bit of the result is set.
+// A key is down when the sign bit of the result is set. Only the player reads keys:
+// the machine gets their meaning as values (buttons, the reset key).
 class IKeyState {
 public:
     virtual ~IKeyState() = default;

@@ -1,7 +1,12 @@
 #pragma once
+// The host services of a machine that runs without a window, a sound device or the
+// real time: the runner, the Python module, the fuzzer and the tests share them.
+#include <cstddef>
 #include <cstdint>
 
-#include "app/Clock.h"
+#include "host/AudioStream.h"
+#include "host/Clock.h"
+#include "host/Console.h"
 #include "host/FrameSink.h"
 
 namespace parvex {
@@ -29,6 +34,19 @@ public:
 
     uint64_t frames = 0;
     const uint32_t* last = nullptr;
+};
+
+// Accepts every block and plays nothing.
+class SilentAudioStream final : public IAudioStream {
+public:
+    bool open() override { return true; }
+    void play(const int16_t*, std::size_t) override {}
+};
+
+// Takes the machine's messages and shows none of them.
+class SilentConsole final : public IConsole {
+public:
+    void print(const char*) override {}
 };
 
 }  // namespace parvex
