@@ -1,10 +1,12 @@
 #include "runner/OutputFiles.h"
 
+#include <signal.h>
+
 namespace parvex {
 
 AtomicFile* OutputFiles::add(const std::string& path) {
     if (path.empty()) return nullptr;
-    files.push_back(std::make_unique<AtomicFile>(path));
+    files.push_back(std::make_unique<AtomicFile>(path, AtomicFile::Targets::DevicesToo));
     return files.back().get();
 }
 
@@ -20,7 +22,17 @@ bool OutputFiles::everyFile(bool (AtomicFile::*step)()) {
 
 bool OutputFiles::open() { return everyFile(&AtomicFile::open); }
 
-bool OutputFiles::commit() { return everyFile(&AtomicFile::finish) && everyFile(&AtomicFile::commit); }
+bool OutputFiles::commit() {
+    if (!everyFile(&AtomicFile::finish)) return false;
+    // A signal that ends the run waits until every file is renamed: none or all replaced.
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    const bool committed = everyFile(&AtomicFile::commit);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return committed;
+}
 
 void OutputFiles::discard() {
     for (const auto& file : files) file->discard();
