@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "app/Console.h"
-#include "app/Process.h"
+#include "files/BoundedFile.h"
 #include "memory/ImageHeader.h"
 #include "memory/MapperFactory.h"
 
@@ -26,43 +25,37 @@ constexpr std::size_t chrRamPerPrgPage = 16384;
 constexpr std::size_t largestUsefulImage =
     headerSize + trainerSize + Cartridge::maxPrgBanks * prgBankSize + Cartridge::maxChrPages * pageSize1k;
 
+Reason refused(const char* path) {
+    const char* const text = "not an iNES image";
+    return {Reason::Kind::NotAnImage, path != nullptr ? std::string(path) + ": " + text : text};
+}
+
 }  // namespace
 
-Cartridge::Cartridge(IProcess& process, IConsole& console) : process(process), console(console) {}
+Cartridge::Cartridge() = default;
 
 Cartridge::~Cartridge() = default;
 
-int Cartridge::loadImage(const char* path) {
-    openError = 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        openError = errno;
-        return Refused;
+Reason Cartridge::loadImage(const char* path) {
+    BoundedFile file;
+    if (!file.read(path, largestUsefulImage, BoundedFile::Excess::Ignore)) {
+        // A directory is named by the reason reading one gives.
+        const std::string why = file.fault() == BoundedFile::Fault::Directory ? std::strerror(EISDIR) : file.reason();
+        return {Reason::Kind::UnreadableFile, std::string(path) + ": " + why};
     }
-    std::vector<uint8_t> bytes(largestUsefulImage);
-    std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
-    bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) {
-        openError = readError;
-        return Refused;
-    }
-    bytes.resize(size);
-    image = std::move(bytes);
-    return build();
+    image = std::move(file.bytes());
+    return build(path);
 }
 
-int Cartridge::loadImageData(const uint8_t* data, std::size_t size) {
-    openError = 0;
+Reason Cartridge::loadImageData(const uint8_t* data, std::size_t size) {
     if (size > largestUsefulImage) size = largestUsefulImage;
     image.assign(data, data + size);
-    return build();
+    return build(nullptr);
 }
 
-int Cartridge::build() {
+Reason Cartridge::build(const char* path) {
     ImageHeader header;
-    if (image.size() < headerSize || !header.read(image.data())) return Refused;
+    if (image.size() < headerSize || !header.read(image.data())) return refused(path);
 
     // Mappers 0 and 2 keep the loader's first layout of character RAM, 16 KB for each
     // 4 KB program page (only its first 8 KB is ever seen); every other board has the
@@ -75,9 +68,9 @@ int Cartridge::build() {
     const std::size_t chrPages = header.chrBanks != 0 ? 8 * std::size_t(header.chrBanks) : chrRamBytes / pageSize1k;
 
     // Refuse what the page tables cannot hold and what the file does not contain.
-    if (header.prgBanks == 0 || header.prgBanks > maxPrgBanks || chrPages > maxChrPages) return Refused;
+    if (header.prgBanks == 0 || header.prgBanks > maxPrgBanks || chrPages > maxChrPages) return refused(path);
     const std::size_t dataOffset = headerSize + (header.trainer ? trainerSize : 0);
-    if (image.size() < dataOffset + header.prgBanks * prgBankSize + header.chrBanks * chrBankSize) return Refused;
+    if (image.size() < dataOffset + header.prgBanks * prgBankSize + header.chrBanks * chrBankSize) return refused(path);
 
     prgBanks = header.prgBanks;
     chrBanks = header.chrBanks;
@@ -123,21 +116,14 @@ int Cartridge::build() {
     lowerIrq();
 
     mapper = createMapper(*this);
-    if (mapper == nullptr) {
-        char message[64];
-        std::snprintf(message, sizeof message, "Sorry! Unsupported mapper #%u\nExit after 5 sec.", mapperNumber);
-        console.print(message);
-        process.sleep(5000);
-        process.exit(1);
-        return UnsupportedMapper;
-    }
+    if (mapper == nullptr) return {Reason::Kind::UnsupportedMapper, "unsupported mapper " + std::to_string(mapperNumber)};
 
     if (prgBanks == 1) {
         mapPrgBank(1, 0);
         mapFirstChrBank();
     }
     mapper->initialize();
-    return Loaded;
+    return {};
 }
 
 // 8 KB for an image with the battery bit or a board that always has it; a NES 2.0

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "window/DrawingContext.h"
+#include "host/DrawingContext.h"
 
 struct SDL_Surface;
 

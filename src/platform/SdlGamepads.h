@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "input/Gamepads.h"
+#include "host/Gamepads.h"
 
 namespace parvex {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "window/DrawingContext.h"
+#include "host/DrawingContext.h"
 #include "platform/SdlDrawingContext.h"
 
 namespace parvex {

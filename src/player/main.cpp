@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Console.h"
-#include "app/Host.h"
+#include "host/Console.h"
+#include "host/Host.h"
 #include "platform/OpenALStream.h"
 #include "platform/RealProcess.h"
 #include "platform/RenderWindow.h"
@@ -17,6 +17,7 @@
 #include "platform/StopSignals.h"
 #include "player/CloseOrSignalStop.h"
 #include "player/EntryPoint.h"
+#include "player/WindowPicture.h"
 
 int main(int argc, char** argv) {
     using namespace parvex;
@@ -37,12 +38,13 @@ int main(int argc, char** argv) {
     RealProcess process;
     SdlKeyState keys;
     SdlGraphics graphics;
+    WindowPicture picture(graphics.getDC(window.handle()));
     OpenALStream audio;
     // Every exit through the process (start-up failures, an invalid opcode) closes the
     // sound device first, as the end of main does for the others.
     process.releaseOnExit([&audio] { audio.close(); });
     StdoutConsole console;
     CloseOrSignalStop stop(window);
-    const Host host{clock, process, keys, graphics, audio, console, "Parvex.txt"};
-    return runEntryPoint(argc, argv, window, host, stop, &pads);
+    const Host host{clock, picture, audio, console, "Parvex.txt"};
+    return runEntryPoint(argc, argv, window, host, {process, keys, &pads, stop});
 }

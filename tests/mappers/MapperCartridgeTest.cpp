@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "TestMachine.h"
+#include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
 #include "runner/PngFile.h"
 
@@ -80,9 +81,7 @@ TEST_P(MapperCartridge, RecordsItsBanksAndDrawsTheRecordedPicture) {
     ASSERT_TRUE(m.loadFile(builtRom(c.rom))) << builtRom(c.rom);
     testing::internal::CaptureStdout();
     m.powerOn();
-    m.runFrames(framesToRun - 1);
-    m.graphics.capture = true;
-    m.runFrames(1);
+    m.runFrames(framesToRun);
     testing::internal::GetCapturedStdout();
 
     std::vector<uint8_t> recorded;
@@ -90,10 +89,10 @@ TEST_P(MapperCartridge, RecordsItsBanksAndDrawsTheRecordedPicture) {
         recorded.push_back(m.emulator->busRead(uint16_t(resultsAddress + i)));
     EXPECT_EQ(hex(recorded), c.recorded) << c.rom;
 
-    const std::vector<uint32_t>& picture = m.graphics.lastPicture;
-    ASSERT_EQ(picture.size(), 512u * 480u);
+    ASSERT_EQ(m.frame().size(), std::size_t(PPU::width) * PPU::height);
+    const std::vector<uint32_t> picture = doubledPicture(m.frame().data());
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, pictureHash(picture.data(), picture.size()));
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, frameHash(m.frame().data()));
     const std::string png = std::string(PARVEX_TEST_BINARY_DIR) + "/" + c.rom + ".png";
     if (updating()) {
         writeHash(c.rom, hash);
@@ -160,17 +159,18 @@ TEST(Mmc3PowerOn, TheDemoAsMmc3PlaysAsTheDemo) {
     ASSERT_TRUE(a.load(nrom));
     ASSERT_TRUE(b.load(mmc3));
     testing::internal::CaptureStdout();
+    constexpr uint8_t buttonA = 0x01;
+    constexpr uint8_t buttonRight = 0x80;
     for (TestMachine* m : {&a, &b}) {
         m->powerOn();
-        m->graphics.capture = true;
         for (int frame = 0; frame < 300; ++frame) {
-            m->keys.set(VirtualKey::Right, frame % 90 < 40);
-            m->keys.set(VirtualKey::Z, frame % 30 < 5);
+            const uint8_t held = uint8_t((frame % 90 < 40 ? buttonRight : 0) | (frame % 30 < 5 ? buttonA : 0));
+            m->emulator->setButtons(held, 0);
             m->emulator->emulateFrame();
         }
     }
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(a.graphics.lastPicture, b.graphics.lastPicture);
+    EXPECT_EQ(a.frame(), b.frame());
     EXPECT_EQ(a.audio.samples, b.audio.samples);
 }
 

@@ -17,7 +17,7 @@ struct HeaderCase {
     const char* name;
     uint8_t chrBanks;
     uint8_t bytes[6];  // header bytes 6-11
-    int result;
+    Reason::Kind result;
     uint32_t mapper;
     uint32_t submapper;
     std::size_t prgRam;
@@ -34,21 +34,19 @@ TEST_P(Header, SizesTheCartridge) {
     std::vector<uint8_t> image = makeImage({2, c.chrBanks});
     for (int i = 0; i < 6; ++i) image[6 + i] = c.bytes[i];
     TestMachine m;
-    testing::internal::CaptureStdout();
-    const int result = m.cartridge.loadImageData(image.data(), image.size());
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(result, c.result);
+    const Reason result = m.cartridge.loadImageData(image.data(), image.size());
+    ASSERT_EQ(result.kind, c.result) << result.text;
     EXPECT_EQ(m.cartridge.mapperNumber, c.mapper);
-    if (result != Cartridge::Loaded) return;
+    if (result) return;
     EXPECT_EQ(m.cartridge.submapper, c.submapper);
     EXPECT_EQ(m.cartridge.prgRam.size(), c.prgRam);
     EXPECT_EQ(m.cartridge.batteryRam().size(), c.battery);
     EXPECT_EQ(m.cartridge.chrBankPages, c.chrBankPages);
 }
 
-constexpr int loaded = Cartridge::Loaded;
-constexpr int refused = Cartridge::Refused;
-constexpr int unsupported = Cartridge::UnsupportedMapper;
+constexpr Reason::Kind loaded = Reason::Kind::None;
+constexpr Reason::Kind refused = Reason::Kind::NotAnImage;
+constexpr Reason::Kind unsupported = Reason::Kind::UnsupportedMapper;
 
 INSTANTIATE_TEST_SUITE_P(
     Cartridge, Header,
