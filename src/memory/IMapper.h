@@ -7,7 +7,8 @@ class Cartridge;
 class StateReader;
 class StateWriter;
 
-// A cartridge's bank-switching logic: it rewrites the cartridge's current page tables.
+// A cartridge's bank-switching logic: it rewrites the cartridge's current page tables,
+// chooses the nametable mirroring, and on some boards counts lines and raises an IRQ.
 //
 // Save states. The banks a mapper has selected are in the cartridge's page tables,
 // saved with the cartridge, so a mapper with no other registers (0, 1, 2) derives
@@ -38,7 +39,18 @@ public:
     explicit IMapper(Cartridge& cartridge) : cartridge(cartridge) {}
     virtual ~IMapper() = default;
     virtual void initialize() = 0;
+    // Every processor write to $8000-$FFFF; also $6000-$7FFF when the mapper has set
+    // the cartridge's mapperSeesRamWrites.
     virtual void writeRegister(uint16_t address, uint8_t value) = 0;
+    // Once per rendered line while the background or the sprites are shown, when the
+    // mapper has set the cartridge's countsScanlines.
+    virtual void clockScanline() {}
+    // The picture unit's video memory address after each change made through $2006
+    // and $2007 while it is not rendering, when the mapper has set watchesPpuAddress.
+    virtual void ppuAddressChanged(uint16_t) {}
+    // The address of the second plane of each background tile row the picture unit
+    // draws, in drawing order, when the mapper has set watchesPatternFetches.
+    virtual void patternFetched(uint16_t) {}
 
     // The doors to the mapper's `serialize`, opened by Serializable; none by default.
     virtual void walkState(StateWriter&) {}
