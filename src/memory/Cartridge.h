@@ -60,8 +60,9 @@ public:
     }
     void writeRam(uint16_t address, uint8_t value);
     // The battery-backed bytes: the cartridge RAM of an image whose header sets the
-    // battery bit, empty otherwise. prgRamChanges counts the writes that changed a
-    // byte of it (or of any cartridge RAM), so a keeper can tell whether to save.
+    // battery bit, empty otherwise. prgRamChanges counts the writes that changed a byte
+    // of the cartridge RAM, and the state loads that replaced it, so a keeper of the
+    // battery file can tell whether there is anything new to save.
     std::span<uint8_t> batteryRam() { return hasBattery ? std::span<uint8_t>(prgRam) : std::span<uint8_t>(); }
 
     // The cartridge's interrupt request output, wired to the processor's IRQ input by
