@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/BatteryFile.h"
 #include "app/Machine.h"
 #include "input/Gamepads.h"
 #include "input/Joypad.h"
@@ -24,10 +25,18 @@ void Player::useGamepads(IGamepads& pads) {
     emulator.joypad2->keySource = &port2Keys;
 }
 
+void Player::useBatteryFile(BatteryFile& file) {
+    battery = &file;
+    battery->start(nowMs());
+}
+
 int Player::run() {
     for (;;) {
         const int status = stop.exitStatus();
-        if (status >= 0) return status;
+        if (status >= 0) {
+            if (battery != nullptr) keepBattery(true);
+            return status;
+        }
         turn();
     }
 }
@@ -50,6 +59,7 @@ void Player::turn() {
             port2Keys.holdButtons(gamepads->buttons(1));
         }
         emulator.emulateFrame();
+        if (battery != nullptr && battery->changed()) keepBattery(false);
     }
     window.processMessages();
 }
@@ -71,6 +81,25 @@ void Player::saveState() {
     const std::string message = machine.saveStateFile(statePath, reason) ? "State saved to " + statePath + "\n"
                                                                         : "State not saved: " + reason + "\n";
     emulator.host.console.print(message.c_str());
+}
+
+void Player::keepBattery(bool ending) {
+    const int64_t now = nowMs();
+    if (!battery->keeping() || !battery->changed() || (!ending && !battery->due(now))) return;
+    std::string reason;
+    if (battery->save(now, reason)) {
+        if (ending) emulator.host.console.print(("Battery RAM saved to " + battery->path() + "\n").c_str());
+    } else {
+        emulator.host.console.print(("Battery RAM not saved: " + reason + "\n").c_str());
+    }
+}
+
+int64_t Player::nowMs() const {
+    IClock& clock = emulator.host.clock;
+    const int64_t frequency = clock.queryPerformanceFrequency();
+    const int64_t counter = clock.queryPerformanceCounter();
+    if (frequency <= 0) return 0;
+    return frequency >= 1000 ? counter / (frequency / 1000) : counter * 1000 / frequency;
 }
 
 void Player::loadState() {

@@ -8,6 +8,7 @@
 
 namespace parvex {
 
+class BatteryFile;
 class Emulator;
 class IGamepads;
 class IRenderWindow;
@@ -34,6 +35,9 @@ public:
     void useGamepads(IGamepads& pads);
     // Where F5 saves and F7 loads; without one the keys do nothing.
     void useStateFile(std::string path) { statePath = std::move(path); }
+    // Keeps the cartridge's battery RAM in `file`: at most once a minute while it
+    // changes, and when the loop ends.
+    void useBatteryFile(BatteryFile& file);
     // Turns until the program is asked to end; returns the status to end with.
     int run();
     // The player's keys, then a frame (or, paused, a frame's rest), then the messages.
@@ -44,12 +48,17 @@ private:
     void togglePause();
     void saveState();
     void loadState();
+    // Saves the battery RAM when due, or at the end whenever it changed; says so only
+    // when it fails, or at the end.
+    void keepBattery(bool ending);
+    int64_t nowMs() const;
 
     Machine& machine;
     Emulator& emulator;
     IRenderWindow& window;
     IStopRequest& stop;
     IGamepads* gamepads = nullptr;
+    BatteryFile* battery = nullptr;
     PortKeys port1Keys;
     PortKeys port2Keys;
     KeyPress pauseKey{VirtualKey::Pause};

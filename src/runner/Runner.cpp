@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AtomicFile.h"
+#include "app/BatteryFile.h"
 #include "app/Emulator.h"
 #include "app/HeadlessHost.h"
 #include "app/Machine.h"
@@ -59,6 +60,7 @@ struct Run {
     AtomicFile* wavFile = outputs.add(options.wavPath);
     AtomicFile* traceFile = outputs.add(options.tracePath);
     AtomicFile* stateFile = outputs.add(options.saveStatePath);
+    AtomicFile* batteryFile = outputs.add(options.batteryPath);
     SilentAudioStream silence;
     std::optional<WavWriter> wav;
 
@@ -124,6 +126,10 @@ int runFrames(Run& run, Machine& machine, InputScript& script) {
         const std::vector<uint8_t> state = machine.saveState();
         if (!run.stateFile->write(state.data(), state.size())) return cannotWrite(*run.stateFile);
     }
+    if (run.batteryFile != nullptr) {
+        const std::span<uint8_t> battery = machine.cartridge().batteryRam();
+        if (!run.batteryFile->write(battery.data(), battery.size())) return cannotWrite(*run.batteryFile);
+    }
     if (run.screenshotFile != nullptr) {
         const PictureCatcher& picture = run.graphics;
         const std::vector<uint8_t> png = encodePng(picture.picture.data(), picture.width, picture.height);
@@ -165,6 +171,16 @@ int runMachine(Run& run, InputScript& script) {
         const int error = machine.cartridge().openError;
         if (error != 0) return fail(options.cartridge + ": " + std::strerror(error), 1);
         return fail("'" + options.cartridge + "' is not a cartridge image this emulator can run", 1);
+    }
+
+    // The battery file first: a state loaded after it brings its own RAM.
+    if (run.batteryFile != nullptr) {
+        Cartridge& cartridge = machine.cartridge();
+        if (cartridge.batteryRam().empty())
+            return fail("--battery: '" + options.cartridge + "' has no battery RAM (its header's battery bit is clear)", 1);
+        BatteryFile battery(options.batteryPath, cartridge.batteryRam(), cartridge.prgRamChanges);
+        std::string reason;
+        if (battery.load(reason) == BatteryFile::Refused) return fail("cannot load battery file " + reason, 1);
     }
 
     std::string stateError;
