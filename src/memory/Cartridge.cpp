@@ -116,7 +116,9 @@ Reason Cartridge::build(const char* path) {
     lowerIrq();
 
     mapper = createMapper(*this);
-    if (mapper == nullptr) return {Reason::Kind::UnsupportedMapper, "unsupported mapper " + std::to_string(mapperNumber)};
+    if (mapper == nullptr) {
+        return {Reason::Kind::UnsupportedMapper, "unsupported mapper " + std::to_string(mapperNumber)};
+    }
 
     if (prgBanks == 1) {
         mapPrgBank(1, 0);

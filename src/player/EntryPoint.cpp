@@ -1,9 +1,11 @@
 #include "player/EntryPoint.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "files/BatteryFile.h"
 #include "app/Machine.h"
 #include "host/Process.h"
 #include "player/Player.h"
@@ -34,6 +36,28 @@ int refuse(IProcess& process, const Reason& refusal, Machine& machine) {
     }
 }
 
+// The battery file of an image with the battery bit, loaded now; null for any other.
+std::unique_ptr<BatteryFile> openBatteryFile(Machine& machine, const std::string& imagePath, IConsole& console) {
+    Cartridge& cartridge = machine.cartridge();
+    if (cartridge.batteryRam().empty()) return nullptr;
+    auto file = std::make_unique<BatteryFile>(
+        BatteryFile::pathFor(imagePath, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), cartridge.batteryRam(),
+        cartridge.prgRamChanges);
+    std::string reason;
+    switch (file->load(reason)) {
+        case BatteryFile::Loaded:
+            console.print(("Battery RAM loaded from " + file->path() + "\n").c_str());
+            break;
+        case BatteryFile::Missing:
+            console.print(("Battery RAM will be saved to " + file->path() + "\n").c_str());
+            break;
+        case BatteryFile::Refused:
+            console.print(("Battery file not loaded: " + reason + "\n").c_str());
+            break;
+    }
+    return file;
+}
+
 }  // namespace
 
 int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host, const PlayerHost& devices) {
@@ -51,8 +75,10 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
 
     int status = 0;
     {
+        const std::unique_ptr<BatteryFile> battery = openBatteryFile(*machine, argv[1], host.console);
         Player player(*machine, window, devices.stop, devices.keys);
         if (devices.gamepads != nullptr) player.useGamepads(*devices.gamepads);
+        if (battery != nullptr) player.useBatteryFile(*battery);
         // Beside the image, named after it.
         player.useStateFile(std::string(argv[1]) + ".state");
         status = player.run();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/BatteryFile.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
 #include "player/ControllerKeys.h"
@@ -13,10 +14,18 @@ namespace parvex {
 Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop, IKeyState& keys)
     : machine(machine), emulator(machine.emulator()), window(window), stop(stop), keys(keys) {}
 
+void Player::useBatteryFile(BatteryFile& file) {
+    battery = &file;
+    battery->start(nowMs());
+}
+
 int Player::run() {
     for (;;) {
         const int status = stop.exitStatus();
-        if (status >= 0) return status;
+        if (status >= 0) {
+            if (battery != nullptr) keepBattery(true);
+            return status;
+        }
         turn();
         if (programStopped) return 1;
     }
@@ -43,6 +52,7 @@ void Player::turn() {
         // from a stopped machine idles as that machine did.)
         programStopped = wasRunning && emulator.cpu->stopped;
         if (programStopped) return;
+        if (battery != nullptr && battery->changed()) keepBattery(false);
     }
     window.processMessages();
 }
@@ -64,6 +74,25 @@ void Player::saveState() {
     const std::string message = machine.saveStateFile(statePath, reason) ? "State saved to " + statePath + "\n"
                                                                         : "State not saved: " + reason + "\n";
     emulator.host.console.print(message.c_str());
+}
+
+void Player::keepBattery(bool ending) {
+    const int64_t now = nowMs();
+    if (!battery->keeping() || !battery->changed() || (!ending && !battery->due(now))) return;
+    std::string reason;
+    if (battery->save(now, reason)) {
+        if (ending) emulator.host.console.print(("Battery RAM saved to " + battery->path() + "\n").c_str());
+    } else {
+        emulator.host.console.print(("Battery RAM not saved: " + reason + "\n").c_str());
+    }
+}
+
+int64_t Player::nowMs() const {
+    IClock& clock = emulator.host.clock;
+    const int64_t frequency = clock.queryPerformanceFrequency();
+    const int64_t counter = clock.queryPerformanceCounter();
+    if (frequency <= 0) return 0;
+    return frequency >= 1000 ? counter / (frequency / 1000) : counter * 1000 / frequency;
 }
 
 void Player::loadState() {

@@ -7,6 +7,7 @@
 
 namespace parvex {
 
+class BatteryFile;
 class Emulator;
 class IGamepads;
 class IRenderWindow;
@@ -34,6 +35,9 @@ public:
     void useGamepads(IGamepads& pads) { gamepads = &pads; }
     // Where F5 saves and F7 loads; without one the keys do nothing.
     void useStateFile(std::string path) { statePath = std::move(path); }
+    // Keeps the cartridge's battery RAM in `file`: at most once a minute while it
+    // changes, and when the loop ends.
+    void useBatteryFile(BatteryFile& file);
     // Turns until the program is asked to end, or the program stops (stopped() then
     // says so); returns the status to end with.
     int run();
@@ -48,6 +52,10 @@ private:
     void togglePause();
     void saveState();
     void loadState();
+    // Saves the battery RAM when due, or at the end whenever it changed; says so only
+    // when it fails, or at the end.
+    void keepBattery(bool ending);
+    int64_t nowMs() const;
 
     Machine& machine;
     Emulator& emulator;
@@ -55,6 +63,7 @@ private:
     IStopRequest& stop;
     IKeyState& keys;
     IGamepads* gamepads = nullptr;
+    BatteryFile* battery = nullptr;
     KeyPress pauseKey{VirtualKey::Pause};
     KeyPress letterPKey{VirtualKey::P};
     KeyPress saveKey{VirtualKey::F5};

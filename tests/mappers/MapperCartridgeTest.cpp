@@ -89,19 +89,19 @@ TEST_P(MapperCartridge, RecordsItsBanksAndDrawsTheRecordedPicture) {
         recorded.push_back(m.emulator->busRead(uint16_t(resultsAddress + i)));
     EXPECT_EQ(hex(recorded), c.recorded) << c.rom;
 
-    ASSERT_EQ(m.frame().size(), std::size_t(PPU::width) * PPU::height);
-    const std::vector<uint32_t> picture = doubledPicture(m.frame().data());
+    const std::vector<uint32_t>& picture = m.frame();
+    ASSERT_EQ(picture.size(), 256u * 240u);
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, frameHash(m.frame().data()));
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, frameHash(picture.data()));
     const std::string png = std::string(PARVEX_TEST_BINARY_DIR) + "/" + c.rom + ".png";
     if (updating()) {
         writeHash(c.rom, hash);
-        ASSERT_TRUE(writePng(png, picture.data(), 512, 480));
+        ASSERT_TRUE(writePng(png, picture.data(), 256, 240, 2));
         return;
     }
     const std::map<std::string, std::string> hashes = readHashes();
     const auto expected = hashes.find(c.rom);
-    if (expected == hashes.end() || expected->second != hash) writePng(png, picture.data(), 512, 480);
+    if (expected == hashes.end() || expected->second != hash) writePng(png, picture.data(), 256, 240, 2);
     EXPECT_TRUE(expected != hashes.end() && expected->second == hash)
         << c.rom << ": the frame hashes to " << hash << "; the frame is in " << png;
 }
@@ -164,9 +164,10 @@ TEST(Mmc3PowerOn, TheDemoAsMmc3PlaysAsTheDemo) {
     for (TestMachine* m : {&a, &b}) {
         m->powerOn();
         for (int frame = 0; frame < 300; ++frame) {
-            const uint8_t held = uint8_t((frame % 90 < 40 ? buttonRight : 0) | (frame % 30 < 5 ? buttonA : 0));
-            m->emulator->setButtons(held, 0);
-            m->emulator->emulateFrame();
+            // Right (bit 7) and A (bit 0).
+            const uint8_t buttons = uint8_t((frame % 90 < 40 ? 0x80 : 0) | (frame % 30 < 5 ? 0x01 : 0));
+            m->emulator->setButtons(buttons, buttons);
+            m->emulator->emulateFrame(false);
         }
     }
     testing::internal::GetCapturedStdout();

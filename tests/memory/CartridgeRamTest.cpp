@@ -34,10 +34,12 @@ TEST_P(Header, SizesTheCartridge) {
     std::vector<uint8_t> image = makeImage({2, c.chrBanks});
     for (int i = 0; i < 6; ++i) image[6 + i] = c.bytes[i];
     TestMachine m;
-    const Reason result = m.cartridge.loadImageData(image.data(), image.size());
-    ASSERT_EQ(result.kind, c.result) << result.text;
+    testing::internal::CaptureStdout();
+    const Reason::Kind result = m.cartridge.loadImageData(image.data(), image.size()).kind;
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, c.result);
     EXPECT_EQ(m.cartridge.mapperNumber, c.mapper);
-    if (result) return;
+    if (result != Reason::Kind::None) return;
     EXPECT_EQ(m.cartridge.submapper, c.submapper);
     EXPECT_EQ(m.cartridge.prgRam.size(), c.prgRam);
     EXPECT_EQ(m.cartridge.batteryRam().size(), c.battery);
