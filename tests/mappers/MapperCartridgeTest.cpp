@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "TestMachine.h"
-#include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
 #include "runner/PngFile.h"
 
@@ -159,8 +158,6 @@ TEST(Mmc3PowerOn, TheDemoAsMmc3PlaysAsTheDemo) {
     ASSERT_TRUE(a.load(nrom));
     ASSERT_TRUE(b.load(mmc3));
     testing::internal::CaptureStdout();
-    constexpr uint8_t buttonA = 0x01;
-    constexpr uint8_t buttonRight = 0x80;
     for (TestMachine* m : {&a, &b}) {
         m->powerOn();
         for (int frame = 0; frame < 300; ++frame) {
