@@ -18,11 +18,11 @@ class Build:
     demo_tone = BUILD_DIR / "roms" / "demo_tone.nes"
     input_echo = BUILD_DIR / "tests" / "python" / "py_input_echo.nes"
     invalid_opcode = BUILD_DIR / "tests" / "python" / "py_invalid_opcode.nes"
-    battery_counter = BUILD_DIR / "tests" / "battery" / "battery_counter.nes"
+    battery_counter = BUILD_DIR / "tests" / "python" / "py_battery_counter.nes"
 
 
 @pytest.fixture(scope="session")
 def build():
-    for path in (Build.runner, Build.demo, Build.input_echo, Build.invalid_opcode):
+    for path in (Build.runner, Build.demo, Build.input_echo, Build.invalid_opcode, Build.battery_counter):
         assert path.exists(), f"{path} is missing: build {BUILD_DIR} first"
     return Build
