@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev cc65 libgtest-dev libstb-dev
+packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev libinih-dev cc65 libgtest-dev libstb-dev
           xvfb xauth x11-utils xdotool imagemagick sox time
           pybind11-dev python3-pybind11 python3-numpy python3-pytest)
 
