@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Console.h"
 #include "app/Host.h"
@@ -16,10 +18,30 @@
 #include "platform/SteadyClock.h"
 #include "platform/StopSignals.h"
 #include "player/CloseOrSignalStop.h"
+#include "player/CommandLine.h"
 #include "player/EntryPoint.h"
 
 int main(int argc, char** argv) {
     using namespace parvex;
+    CommandLine options;
+    std::string usageError;
+    if (!options.parse(argc, argv, usageError)) {
+        std::fprintf(stderr, "parvex: %s\nTry 'parvex --help'.\n", usageError.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(CommandLine::helpText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("parvex %s\n", PARVEX_VERSION);
+        return 0;
+    }
+    // The start-up counts the plain arguments as it always has.
+    std::vector<char*> plain{argv[0]};
+    for (std::string& argument : options.plain) plain.push_back(argument.data());
+    plain.push_back(nullptr);
+
     StopSignals::install();
     // Console messages appear as they happen, also when standard output is a pipe or file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -37,6 +59,7 @@ int main(int argc, char** argv) {
     RealProcess process;
     SdlKeyState keys;
     SdlGraphics graphics;
+    window.attachGraphics(&graphics);
     OpenALStream audio;
     // Every exit through the process (start-up failures, an invalid opcode) closes the
     // sound device first, as the end of main does for the others.
@@ -44,5 +67,5 @@ int main(int argc, char** argv) {
     StdoutConsole console;
     CloseOrSignalStop stop(window);
     const Host host{clock, process, keys, graphics, audio, console, "Parvex.txt"};
-    return runEntryPoint(argc, argv, window, host, stop, &pads);
+    return runEntryPoint(int(plain.size()) - 1, plain.data(), window, host, stop, &pads);
 }
