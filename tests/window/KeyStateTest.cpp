@@ -5,7 +5,9 @@
 #include <string>
 
 #include "WindowTestSupport.h"
+#include "platform/SdlKeyNames.h"
 #include "platform/SdlKeyState.h"
+#include "platform/SdlKeyboard.h"
 
 namespace parvex::test {
 namespace {
@@ -25,7 +27,7 @@ constexpr int emulatorKeys[] = {VirtualKey::Z,    VirtualKey::X,      VirtualKey
                                 VirtualKey::F1,   VirtualKey::Return, VirtualKey::Menu, VirtualKey::Pause,
                                 VirtualKey::P,    VirtualKey::F5,     VirtualKey::F7};
 
-class WindowKeyStateTest : public DummyVideoTest, public testing::WithParamInterface<KeyCase> {
+class KeymapTest : public DummyVideoTest {
 protected:
     // The layout's keymap comes with the video subsystem.
     void SetUp() override {
@@ -34,6 +36,8 @@ protected:
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
+
+class WindowKeyStateTest : public KeymapTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WindowKeyStateTest, ThePressedKeyAloneHasTheSignBitSet) {
     const KeyCase& c = GetParam();
@@ -66,6 +70,51 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"RightAlt", VirtualKey::Menu, SDL_SCANCODE_RALT},
                     KeyCase{"Pause", VirtualKey::Pause, SDL_SCANCODE_PAUSE}, KeyCase{"P", VirtualKey::P, SDL_SCANCODE_P},
                     KeyCase{"F5", VirtualKey::F5, SDL_SCANCODE_F5}, KeyCase{"F7", VirtualKey::F7, SDL_SCANCODE_F7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace parvex::test
+
+namespace parvex::test {
+namespace {
+
+struct KeyCodeCase {
+    const char* name;
+    const char* settingName;
+    SDL_Scancode scancode;
+};
+
+void PrintTo(const KeyCodeCase& c, std::ostream* out) { *out << c.name; }
+
+class SdlKeyboardTest : public KeymapTest, public testing::WithParamInterface<KeyCodeCase> {};
+
+// A key named in the settings file is down exactly when its key is.
+TEST_P(SdlKeyboardTest, TheKeyANameInTheSettingsNamesIsDownAlone) {
+    const KeyCodeCase& c = GetParam();
+    const int code = SdlKeyNames::code(c.settingName);
+    ASSERT_GE(code, 0) << c.settingName;
+    uint8_t states[SDL_NUM_SCANCODES] = {};
+    SdlKeyboard keyboard(states, SDL_NUM_SCANCODES);
+    EXPECT_FALSE(keyboard.isDown(code));
+    states[c.scancode] = 1;
+    EXPECT_TRUE(keyboard.isDown(code));
+    for (const char* other : {"Z", "X", "Up", "F5", "Tab", "Backspace", "Keypad 8", "Left Shift", "3"}) {
+        const int otherCode = SdlKeyNames::code(other);
+        if (otherCode != code) {
+            EXPECT_FALSE(keyboard.isDown(otherCode)) << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SdlKeyboardTest,
+    testing::Values(KeyCodeCase{"Z", "Z", SDL_SCANCODE_Z}, KeyCodeCase{"LowerCaseX", "x", SDL_SCANCODE_X},
+                    KeyCodeCase{"Up", "Up", SDL_SCANCODE_UP}, KeyCodeCase{"Pause", "Pause", SDL_SCANCODE_PAUSE},
+                    KeyCodeCase{"F12", "F12", SDL_SCANCODE_F12}, KeyCodeCase{"Tab", "Tab", SDL_SCANCODE_TAB},
+                    KeyCodeCase{"Backspace", "Backspace", SDL_SCANCODE_BACKSPACE},
+                    KeyCodeCase{"Digit", "3", SDL_SCANCODE_3}, KeyCodeCase{"Keypad", "Keypad 8", SDL_SCANCODE_KP_8},
+                    KeyCodeCase{"Shift", "Left Shift", SDL_SCANCODE_LSHIFT},
+                    KeyCodeCase{"Comma", "Comma", SDL_SCANCODE_COMMA}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

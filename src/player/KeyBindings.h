@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "player/PlayerSettings.h"
+
+namespace parvex {
+
+class IKeyboard;
+
+// The keys the settings bind, read from the keyboard: each port's buttons, the keys
+// held for fast forward and rewind, and the player's actions once per press. A key of
+// an action acts when it goes down, each key of a list on its own (as P and Pause
+// each pause once per press).
+class KeyBindings {
+public:
+    // What was pressed since the last look; slot -1 when no slot key was.
+    struct Presses {
+        bool pause = false;
+        bool save = false;
+        bool load = false;
+        bool frameAdvance = false;
+        bool screenshot = false;
+        int slot = -1;
+    };
+
+    KeyBindings(const PlayerSettings& settings, IKeyboard& keyboard);
+
+    // Port 0 or 1: bit i for the i-th button a port reads (A, B, Select, Start, Up,
+    // Down, Left, Right).
+    uint8_t portButtons(int port);
+    bool fastForwardHeld() { return anyDown(settings.fastForward); }
+    bool rewindHeld() { return anyDown(settings.rewind); }
+    // Looks at every action key once; call once per turn.
+    Presses presses();
+
+private:
+    // The action keys in one list, each with whether it was down at the last look.
+    struct ActionKey {
+        int code;
+        int action;
+        bool wasDown;
+    };
+
+    bool anyDown(const PlayerSettings::Codes& codes);
+    void bind(const PlayerSettings::Codes& codes, int action);
+
+    PlayerSettings settings;
+    IKeyboard& keyboard;
+    std::vector<ActionKey> actionKeys;
+};
+
+}  // namespace parvex
