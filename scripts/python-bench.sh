@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/deps.sh
+./scripts/deps.sh tests
 python="${PARVEX_PYTHON3:-/usr/bin/python3}"
 echo "Building build-release (optimised, with the Python module)"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF -DPARVEX_PYTHON=ON \
