@@ -14,13 +14,18 @@ Emulator::Emulator(IRenderWindow& window, const Host& host) : window(window), ho
     cpu = std::make_unique<CPU>(*this);
     ppu = std::make_unique<PPU>(*this);
     apu = std::make_unique<APU>(*this);
-    joypad2 = std::make_unique<Joypad>(*this);
-    joypad1 = std::make_unique<Joypad>(*this);
+    joypad2 = std::make_unique<Joypad>();
+    joypad1 = std::make_unique<Joypad>();
     frameStart = host.clock.queryPerformanceCounter();
     updateElapsed();
 }
 
 Emulator::~Emulator() = default;
+
+void Emulator::setButtons(uint8_t port1, uint8_t port2) {
+    joypad1->buttons = port1;
+    joypad2->buttons = port2;
+}
 
 void Emulator::updateElapsed() {
     constexpr float shortest = 1e-7f;

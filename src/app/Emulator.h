@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Host.h"
+#include "host/Host.h"
 #include "memory/Cartridge.h"
 
 namespace parvex {
@@ -38,10 +38,13 @@ public:
     }
     uint16_t readWord(uint16_t address);
 
-    void emulateFrame();
-    // F1 newly down: a soft reset. Each frame starts with it; a paused player calls it
-    // between frames instead.
-    void pollResetKey();
+    // One frame; `resetHeld` is the host's soft-reset key (F1) as it stands for this frame.
+    void emulateFrame(bool resetHeld = false);
+    // The reset key newly held: a soft reset. Each frame starts with it; a paused
+    // player calls it between frames instead.
+    void pollReset(bool resetHeld);
+    // What the controllers on the two ports hold from now on (Joypad::buttons).
+    void setButtons(uint8_t port1, uint8_t port2);
     void reset();
     void updateElapsed();
 

@@ -7,6 +7,7 @@
 #include "app/Emulator.h"
 #include "apu/APU.h"
 #include "cpu/CPU.h"
+#include "input/PressLatch.h"
 #include "ppu/PPU.h"
 
 namespace parvex {
@@ -20,8 +21,8 @@ constexpr int visibleLines = 240;
 constexpr int vblankLine = 241;
 constexpr int lastLine = 261;
 constexpr uint32_t overflowSprites = 8;
-// The end of a frame is polled on the counter for this long; before it the thread sleeps.
-// Sleeps wake late by a fraction of a millisecond, so this margin keeps frames on time.
+// The end of a frame is polled on the counter for this long; before it the thread rests.
+// Rests end late by a fraction of a millisecond, so this margin keeps frames on time.
 constexpr float pollingStretch = 0.002f;
 }  // namespace
 
@@ -37,30 +38,25 @@ void Emulator::nmiCheck() {
     }
 }
 
-void Emulator::pollResetKey() {
-    if (isKeyDown(host.keys, VirtualKey::F1)) {
-        if (f1Released) reset();
-        f1Released = false;
-    } else {
-        f1Released = true;
-    }
+void Emulator::pollReset(bool resetHeld) {
+    if (pressedOnce(resetHeld, f1Released)) reset();
 }
 
-// The counter alone decides when the frame has lasted its time; the sleeps only spare
+// The counter alone decides when the frame has lasted its time; the rests only spare
 // the processor, in whole milliseconds, until the last stretch.
 void Emulator::pace() {
     updateElapsed();
     while (elapsedSeconds < frameSeconds) {
         const float remaining = frameSeconds - elapsedSeconds;
         if (remaining > pollingStretch)
-            host.process.sleep(std::max(1u, uint32_t((remaining - pollingStretch) * 1000.0f)));
+            host.clock.wait(std::max(1u, uint32_t((remaining - pollingStretch) * 1000.0f)));
         updateElapsed();
     }
     frameStart = host.clock.queryPerformanceCounter();
 }
 
-void Emulator::emulateFrame() {
-    pollResetKey();
+void Emulator::emulateFrame(bool resetHeld) {
+    pollReset(resetHeld);
 
     // Rebase: the debt stays, both counters stay small.
     uint32_t n = cyclesDone;

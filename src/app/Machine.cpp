@@ -1,5 +1,6 @@
 #include "app/Machine.h"
 
+#include "cpu/CPU.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
@@ -10,37 +11,36 @@ constexpr int32_t clientHeight = 480;
 }  // namespace
 
 Machine::Machine(IRenderWindow& window, const Host& host, float frameSeconds) {
-    // The picture unit asks the window for its size when it is built.
+    // Room for the picture doubled, as the player shows it.
     window.resize(clientWidth, clientHeight);
     emulatorUnit = std::make_unique<Emulator>(window, host);
     emulatorUnit->frameSeconds = frameSeconds;
-    cartridgeUnit = std::make_unique<Cartridge>(host.process, host.console);
+    cartridgeUnit = std::make_unique<Cartridge>();
 }
 
 Machine::~Machine() = default;
 
-int Machine::start(const char* path) {
-    const int loaded = insert(path);
-    if (loaded == Cartridge::Loaded) powerOn();
-    return loaded;
+Reason Machine::start(const char* path) { return powerOnUnless(insert(path)); }
+
+Reason Machine::start(const uint8_t* image, std::size_t size) { return powerOnUnless(insert(image, size)); }
+
+Reason Machine::powerOnUnless(Reason refusal) {
+    if (!refusal) powerOn();
+    return refusal;
 }
 
-int Machine::start(const uint8_t* image, std::size_t size) {
-    const int loaded = insert(image, size);
-    if (loaded == Cartridge::Loaded) powerOn();
-    return loaded;
-}
+Reason Machine::insert(const char* path) { return handOver(cartridgeUnit->loadImage(path)); }
 
-int Machine::insert(const char* path) { return handOver(cartridgeUnit->loadImage(path)); }
-
-int Machine::insert(const uint8_t* image, std::size_t size) {
+Reason Machine::insert(const uint8_t* image, std::size_t size) {
     return handOver(cartridgeUnit->loadImageData(image, size));
 }
 
-int Machine::handOver(int loaded) {
-    emulatorUnit->cartridge = loaded == Cartridge::Loaded ? cartridgeUnit.get() : nullptr;
-    return loaded;
+Reason Machine::handOver(Reason refusal) {
+    emulatorUnit->cartridge = refusal ? nullptr : cartridgeUnit.get();
+    return refusal;
 }
+
+Reason Machine::stopReason() const { return emulatorUnit->cpu->stopReason(); }
 
 // The first reset takes the power-on path; every later one is a soft reset.
 void Machine::powerOn() {

@@ -16,7 +16,8 @@ class IRenderWindow;
 // the doubled picture, builds the Emulator (processor, picture unit, audio unit,
 // controller ports) and an empty cartridge; `start` loads an image, hands the
 // cartridge to the emulator and performs the power-on reset. Every program, test and
-// the fuzzer get their machine here.
+// the fuzzer get their machine here. What goes wrong comes back as a reason; nothing
+// here prints it, waits or ends the process.
 class Machine {
 public:
     // `frameSeconds` is the pacing target: 1/60 s in the player, 0 for unpaced runs.
@@ -25,16 +26,18 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    // Cartridge::Loaded when the machine is running the image; Cartridge::Refused or
-    // Cartridge::UnsupportedMapper (after its message and exit hook) otherwise, and the
-    // machine then has no cartridge.
-    int start(const char* path);
-    int start(const uint8_t* image, std::size_t size);
+    // No reason when the machine is running the image; otherwise why the image was
+    // refused (Cartridge::loadImage), and the machine then has no cartridge.
+    Reason start(const char* path);
+    Reason start(const uint8_t* image, std::size_t size);
 
     // The two halves of `start`, for tests that look at a machine between them.
-    int insert(const char* path);
-    int insert(const uint8_t* image, std::size_t size);
+    Reason insert(const char* path);
+    Reason insert(const uint8_t* image, std::size_t size);
     void powerOn();
+
+    // Why the program stopped (an invalid opcode); no reason while it runs.
+    Reason stopReason() const;
 
     Emulator& emulator() { return *emulatorUnit; }
     Cartridge& cartridge() { return *cartridgeUnit; }
@@ -55,7 +58,8 @@ public:
     bool loadStateFile(const std::string& path, std::string& reason);
 
 private:
-    int handOver(int loaded);
+    Reason handOver(Reason refusal);
+    Reason powerOnUnless(Reason refusal);
 
     std::unique_ptr<Emulator> emulatorUnit;
     std::unique_ptr<Cartridge> cartridgeUnit;

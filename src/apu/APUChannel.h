@@ -27,13 +27,15 @@ public:
     APUChannel(const APUChannel&) = delete;
     APUChannel& operator=(const APUChannel&) = delete;
 
-    virtual void writeRegister0(uint8_t value) = 0;
-    virtual void writeRegister1(uint8_t value) = 0;
-    virtual void writeRegister2(uint8_t value) = 0;
-    virtual void writeRegister3(uint8_t value) = 0;
-    virtual void clockLinearCounter() = 0;
-    virtual void clockEnvelope() = 0;
-    virtual void clockSweep() = 0;
+    // A kind overrides the registers and units it has; the rest ignore their writes
+    // and clocks.
+    virtual void writeRegister0(uint8_t) {}
+    virtual void writeRegister1(uint8_t) {}
+    virtual void writeRegister2(uint8_t) {}
+    virtual void writeRegister3(uint8_t) {}
+    virtual void clockLinearCounter() {}
+    virtual void clockEnvelope() {}
+    virtual void clockSweep() {}
     // The channel's level for one output sample; asked only while `enabled`.
     virtual int32_t nextSample() = 0;
 
@@ -73,6 +75,20 @@ public:
 protected:
     // The lowest value the envelope divider reaches: 0, unless it runs on below 0.
     virtual int32_t lowestEnvelopeDivider() const { return 0; }
+
+    // What follows from `timer` (the samples per step of the kind's wave), once it changed.
+    virtual void updatePeriod() {}
+    // The timer's low eight bits, from the third register of a pulse or triangle.
+    void loadTimerLow(uint8_t value) {
+        timer = (timer & 0x700) | value;
+        updatePeriod();
+    }
+    // Its high three bits and a length-counter load, from the fourth.
+    void loadTimerHigh(uint8_t value) {
+        timer = (value & 0x07) << 8 | (timer & 0xFF);
+        updatePeriod();
+        lengthCounter = lengthTable[value >> 3];
+    }
 
 private:
     // The length table's largest load.

@@ -28,12 +28,6 @@ void APU_DMC::writeRegister3(uint8_t value) {
     bytesRemaining = sampleLength;
 }
 
-void APU_DMC::clockLinearCounter() {}
-
-void APU_DMC::clockEnvelope() {}
-
-void APU_DMC::clockSweep() {}
-
 // Bits are used one per output sample; the rate only decides when the next byte may
 // be fetched, and only once the previous byte's bits are used up.
 int32_t APU_DMC::nextSample() {

@@ -18,9 +18,6 @@ public:
     void writeRegister1(uint8_t value) override;
     void writeRegister2(uint8_t value) override;
     void writeRegister3(uint8_t value) override;
-    void clockLinearCounter() override;
-    void clockEnvelope() override;
-    void clockSweep() override;
     int32_t nextSample() override;
 
     template <class Archive>

@@ -24,10 +24,6 @@ void APU_Noise::writeRegister2(uint8_t value) {
     if (!constantVolume) envelopeLevel = 15;
 }
 
-void APU_Noise::writeRegister3(uint8_t) {}
-
-void APU_Noise::clockLinearCounter() {}
-
 // The divider runs on below 0, so with `volume` 0 it never meets 0 again and the
 // level stands still until the next $400C write. The floor only keeps months of
 // running from overflowing it.
@@ -39,8 +35,6 @@ void APU_Noise::clockEnvelope() {
     }
     if (lengthHalt && envelopeLevel == 0) envelopeLevel = 15;
 }
-
-void APU_Noise::clockSweep() {}
 
 int32_t APU_Noise::nextSample() {
     if (lengthCounter == 0 || !enabled) return 0;

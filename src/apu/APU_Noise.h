@@ -15,10 +15,7 @@ public:
     void writeRegister0(uint8_t value) override;
     void writeRegister1(uint8_t value) override;
     void writeRegister2(uint8_t value) override;
-    void writeRegister3(uint8_t value) override;
-    void clockLinearCounter() override;
     void clockEnvelope() override;
-    void clockSweep() override;
     int32_t nextSample() override;
 
     template <class Archive>
@@ -48,7 +45,7 @@ protected:
     int32_t lowestEnvelopeDivider() const override;
 
 private:
-    void updatePeriod();
+    void updatePeriod() override;
 };
 
 }  // namespace parvex

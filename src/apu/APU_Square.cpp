@@ -20,19 +20,12 @@ void APU_Square::writeRegister1(uint8_t value) {
     sweepEnabled = (value & 0x80) != 0;
 }
 
-void APU_Square::writeRegister2(uint8_t value) {
-    timer = (timer & 0x700) | value;
-    updatePeriod();
-}
+void APU_Square::writeRegister2(uint8_t value) { loadTimerLow(value); }
 
 void APU_Square::writeRegister3(uint8_t value) {
-    timer = (value & 0x07) << 8 | (timer & 0xFF);
-    updatePeriod();
-    lengthCounter = lengthTable[value >> 3];
+    loadTimerHigh(value);
     if (!constantVolume) envelopeLevel = 15;
 }
-
-void APU_Square::clockLinearCounter() {}
 
 void APU_Square::clockEnvelope() {
     if (envelopeDivider != 0) --envelopeDivider;

@@ -9,17 +9,10 @@ void APU_Triangle::writeRegister0(uint8_t value) {
     linearReload = value & 0x7F;
 }
 
-void APU_Triangle::writeRegister1(uint8_t) {}
-
-void APU_Triangle::writeRegister2(uint8_t value) {
-    timer = (timer & 0x700) | value;
-    updatePeriod();
-}
+void APU_Triangle::writeRegister2(uint8_t value) { loadTimerLow(value); }
 
 void APU_Triangle::writeRegister3(uint8_t value) {
-    timer = (value & 0x07) << 8 | (timer & 0xFF);
-    updatePeriod();
-    lengthCounter = lengthTable[value >> 3];
+    loadTimerHigh(value);
     linearCounter = linearReload;
 }
 
@@ -27,10 +20,6 @@ void APU_Triangle::writeRegister3(uint8_t value) {
 void APU_Triangle::clockLinearCounter() {
     if (linearCounter > 0) --linearCounter;
 }
-
-void APU_Triangle::clockEnvelope() {}
-
-void APU_Triangle::clockSweep() {}
 
 int32_t APU_Triangle::nextSample() {
     if (lengthCounter == 0 || linearCounter <= 0 || timer <= 0) return 0;

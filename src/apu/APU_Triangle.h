@@ -13,12 +13,9 @@ public:
     explicit APU_Triangle(double sampleRate);
 
     void writeRegister0(uint8_t value) override;
-    void writeRegister1(uint8_t value) override;
     void writeRegister2(uint8_t value) override;
     void writeRegister3(uint8_t value) override;
     void clockLinearCounter() override;
-    void clockEnvelope() override;
-    void clockSweep() override;
     int32_t nextSample() override;
 
     template <class Archive>
@@ -43,7 +40,7 @@ public:
     int32_t sequencePos = 0;
 
 private:
-    void updatePeriod();
+    void updatePeriod() override;
 };
 
 }  // namespace parvex

@@ -127,13 +127,15 @@ void CPU::serveNmi() {
 }
 
 void CPU::stopOnInvalidOpcode() {
-    char message[48];
-    std::snprintf(message, sizeof message, "ERROR!!! Invalid opcode value: $%02x\n", opcode);
-    emulator.host.console.print(message);
-    emulator.host.process.sleep(9000);
-    emulator.host.process.exit(1);
-    // Only reached when the exit hook returns (tests, fuzzing).
     stopped = true;
+    emulator.host.console.print((stopReason().text + "\n").c_str());
+}
+
+Reason CPU::stopReason() const {
+    if (!stopped) return {};
+    char text[40];
+    std::snprintf(text, sizeof text, "ERROR!!! Invalid opcode value: $%02x", opcode);
+    return {Reason::Kind::InvalidOpcode, text};
 }
 
 uint8_t CPU::packStatus() const {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cpu/OpcodeTable.h"
+#include "host/Reason.h"
 
 namespace parvex {
 
@@ -78,8 +79,12 @@ public:
 
     // Set once a halt opcode has been reached; cleared by the reset.
     bool halted = false;
-    // Set once an invalid opcode has stopped the program (when the exit hook returns).
+    // Set once an invalid opcode has stopped the program; nothing runs after it, the
+    // reset included.
     bool stopped = false;
+    // Why the processor stopped ("ERROR!!! Invalid opcode value: $04"); no reason while
+    // it runs. `opcode` still holds the one it stopped on.
+    Reason stopReason() const;
 
 private:
     // The grid of instructions lives in Dispatch.cpp and reaches them from there.

@@ -1,11 +1,10 @@
 #include "memory/Cartridge.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "app/Console.h"
-#include "app/Process.h"
+#include "files/BoundedFile.h"
 #include "memory/Mapper0.h"
 #include "memory/Mapper1.h"
 #include "memory/Mapper2.h"
@@ -25,43 +24,37 @@ constexpr std::size_t chrRamPerPrgPage = 16384;
 constexpr std::size_t largestUsefulImage =
     headerSize + trainerSize + Cartridge::maxPrgBanks * prgBankSize + Cartridge::maxChrPages * pageSize1k;
 
+Reason refused(const char* path) {
+    const char* const text = "not an iNES image";
+    return {Reason::Kind::NotAnImage, path != nullptr ? std::string(path) + ": " + text : text};
+}
+
 }  // namespace
 
-Cartridge::Cartridge(IProcess& process, IConsole& console) : process(process), console(console) {}
+Cartridge::Cartridge() = default;
 
 Cartridge::~Cartridge() = default;
 
-int Cartridge::loadImage(const char* path) {
-    openError = 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        openError = errno;
-        return Refused;
+Reason Cartridge::loadImage(const char* path) {
+    BoundedFile file;
+    if (!file.read(path, largestUsefulImage, BoundedFile::Excess::Ignore)) {
+        // A directory is named by the reason reading one gives.
+        const std::string why = file.fault() == BoundedFile::Fault::Directory ? std::strerror(EISDIR) : file.reason();
+        return {Reason::Kind::UnreadableFile, std::string(path) + ": " + why};
     }
-    std::vector<uint8_t> bytes(largestUsefulImage);
-    std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
-    bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) {
-        openError = readError;
-        return Refused;
-    }
-    bytes.resize(size);
-    image = std::move(bytes);
-    return build();
+    image = std::move(file.bytes());
+    return build(path);
 }
 
-int Cartridge::loadImageData(const uint8_t* data, std::size_t size) {
-    openError = 0;
+Reason Cartridge::loadImageData(const uint8_t* data, std::size_t size) {
     if (size > largestUsefulImage) size = largestUsefulImage;
     image.assign(data, data + size);
-    return build();
+    return build(nullptr);
 }
 
-int Cartridge::build() {
+Reason Cartridge::build(const char* path) {
     if (image.size() < headerSize || image[0] != 'N' || image[1] != 'E' || image[2] != 'S' || image[3] != 0x1A)
-        return Refused;
+        return refused(path);
 
     const uint32_t headerPrgBanks = image[4];
     const uint32_t headerChrBanks = image[5];
@@ -72,9 +65,9 @@ int Cartridge::build() {
     // Refuse what the page tables cannot hold and what the file does not contain.
     const uint32_t pages = 4 * headerPrgBanks;
     const uint32_t chrPages = headerChrBanks != 0 ? 8 * headerChrBanks : 16 * pages;
-    if (headerPrgBanks == 0 || headerPrgBanks > maxPrgBanks || chrPages > maxChrPages) return Refused;
+    if (headerPrgBanks == 0 || headerPrgBanks > maxPrgBanks || chrPages > maxChrPages) return refused(path);
     const std::size_t dataOffset = headerSize + (trainer ? trainerSize : 0);
-    if (image.size() < dataOffset + headerPrgBanks * prgBankSize + headerChrBanks * chrBankSize) return Refused;
+    if (image.size() < dataOffset + headerPrgBanks * prgBankSize + headerChrBanks * chrBankSize) return refused(path);
 
     prgBanks = headerPrgBanks;
     chrBanks = headerChrBanks;
@@ -115,15 +108,7 @@ int Cartridge::build() {
         case 0: mapper = std::make_unique<Mapper0>(*this); break;
         case 1: mapper = std::make_unique<Mapper1>(*this); break;
         case 2: mapper = std::make_unique<Mapper2>(*this); break;
-        default:
-        {
-            char message[64];
-            std::snprintf(message, sizeof message, "Sorry! Unsupported mapper #%u\nExit after 5 sec.", mapperNumber);
-            console.print(message);
-        }
-            process.sleep(5000);
-            process.exit(1);
-            return UnsupportedMapper;
+        default: return {Reason::Kind::UnsupportedMapper, "unsupported mapper " + std::to_string(mapperNumber)};
     }
 
     if (prgBanks == 1) {
@@ -131,7 +116,7 @@ int Cartridge::build() {
         mapFirstChrBank();
     }
     mapper->initialize();
-    return Loaded;
+    return {};
 }
 
 void Cartridge::mapPrgBank(uint32_t slot, uint32_t firstPage) {

@@ -4,41 +4,31 @@
 #include <memory>
 #include <vector>
 
+#include "host/Reason.h"
 #include "memory/IMapper.h"
 
 namespace parvex {
-
-class IConsole;
-class IProcess;
 
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
 // first 2 KB are the console's internal RAM, and the page tables through which the
 // processor and the picture unit see the banked memory.
 class Cartridge {
 public:
-    enum LoadResult : int { Loaded = 0, Refused = 1, UnsupportedMapper = 2 };
-
     static constexpr uint32_t maxPrgBanks = 64;
     static constexpr uint32_t maxPrgPages = 256;
     static constexpr uint32_t maxChrPages = 1024;
 
-    // `process` serves the wait and exit after an unsupported mapper number, `console`
-    // its message.
-    Cartridge(IProcess& process, IConsole& console);
+    Cartridge();
     ~Cartridge();
     Cartridge(const Cartridge&) = delete;
     Cartridge& operator=(const Cartridge&) = delete;
 
-    // Loads the image at `path`: Loaded when ready, Refused when the file cannot be
-    // read or is not a complete iNES image this machine can hold. An unsupported
-    // mapper number ends the program; should the exit return, the result is
-    // UnsupportedMapper.
-    int loadImage(const char* path);
+    // Loads the image at `path`: no reason when it is ready; otherwise why not: the
+    // file cannot be read, it is not a complete iNES image this machine can hold, or
+    // its mapper is not one this machine has.
+    Reason loadImage(const char* path);
     // The same for an image already in memory.
-    int loadImageData(const uint8_t* data, std::size_t size);
-    // The system's error number when loadImage could not open or read its file (a
-    // missing file, a directory, no permission); 0 otherwise.
-    int openError = 0;
+    Reason loadImageData(const uint8_t* data, std::size_t size);
 
     // For $8000-$FFFF, (address - $8000) >> 12 is address bits 12-14: one operation less
     // on the path of every opcode and operand fetch.
@@ -107,9 +97,8 @@ private:
         }
     }
 
-    int build();
-    IProcess& process;
-    IConsole& console;
+    // `path` names the image in a refusal; null for one from memory.
+    Reason build(const char* path);
 };
 
 }  // namespace parvex

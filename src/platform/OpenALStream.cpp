@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "apu/APU.h"
+
 namespace parvex {
 
 namespace {
 
-constexpr std::size_t samplesPerBlock = 735;
+constexpr std::size_t samplesPerBlock = APU::samplesPerFrame;
 constexpr int16_t silence[samplesPerBlock] = {};
 
 // Opens a device and reports it only when the device's error state is clean. The

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "apu/AudioStream.h"
+#include "host/AudioStream.h"
 
 namespace parvex {
 

@@ -1,9 +1,7 @@
 #include "platform/RealProcess.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/StopSignals.h"
 
@@ -11,11 +9,7 @@ namespace parvex {
 
 void RealProcess::sleep(uint32_t milliseconds) {
     std::fflush(stdout);
-    if (StopSignals::caught() != 0) return;
-    timespec rest{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-        if (StopSignals::caught() != 0) return;
-    }
+    StopSignals::sleep(milliseconds);
 }
 
 void RealProcess::exit(int status) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "app/Process.h"
+#include "host/Process.h"
 
 namespace parvex {
 

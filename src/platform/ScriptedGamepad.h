@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "input/Gamepads.h"
+#include "host/Gamepads.h"
 #include "platform/VirtualGamepad.h"
 
 namespace parvex {

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "host/DrawingContext.h"
 #include "platform/OnScreenText.h"
 #include "platform/PictureFit.h"
-#include "window/DrawingContext.h"
 
 struct SDL_Surface;
 

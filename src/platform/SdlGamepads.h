@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/Gamepads.h"
+#include "host/Gamepads.h"
 
 namespace parvex {
 

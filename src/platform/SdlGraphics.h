@@ -2,10 +2,10 @@
 #include <memory>
 #include <vector>
 
+#include "host/DrawingContext.h"
 #include "platform/OnScreenText.h"
 #include "platform/PictureFit.h"
 #include "platform/SdlDrawingContext.h"
-#include "window/DrawingContext.h"
 
 namespace parvex {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "input/KeyState.h"
+#include "host/KeyState.h"
 
 namespace parvex {
 

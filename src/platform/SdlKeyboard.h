@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "window/Keyboard.h"
+#include "host/Keyboard.h"
 
 namespace parvex {
 

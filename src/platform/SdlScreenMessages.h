@@ -1,5 +1,5 @@
 #pragma once
-#include "window/ScreenMessages.h"
+#include "host/ScreenMessages.h"
 
 namespace parvex {
 

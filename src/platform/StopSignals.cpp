@@ -1,6 +1,8 @@
 #include "platform/StopSignals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 
 namespace parvex {
 
@@ -26,5 +28,13 @@ void StopSignals::install() {
 int StopSignals::caught() { return caughtSignal; }
 
 int StopSignals::exitStatus() { return caughtSignal != 0 ? 128 + caughtSignal : -1; }
+
+void StopSignals::sleep(uint32_t milliseconds) {
+    if (caught() != 0) return;
+    timespec rest{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+        if (caught() != 0) return;
+    }
+}
 
 }  // namespace parvex

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace parvex {
 
@@ -14,6 +15,8 @@ public:
     // The status a shell reports for a process ended by the caught signal (128 + its
     // number), or -1 while none came.
     static int exitStatus();
+    // Sleeps this long, or less once a stop signal has come.
+    static void sleep(uint32_t milliseconds);
 };
 
 }  // namespace parvex

@@ -1,6 +1,6 @@
 #include "player/KeyBindings.h"
 
-#include "window/Keyboard.h"
+#include "host/Keyboard.h"
 
 namespace parvex {
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "input/KeyState.h"
+#include "host/KeyState.h"
+#include "input/PressLatch.h"
 
 namespace parvex {
 
@@ -9,12 +10,7 @@ class KeyPress {
 public:
     explicit KeyPress(int virtualKey) : key(virtualKey) {}
 
-    bool pressed(IKeyState& keys) {
-        const bool down = isKeyDown(keys, key);
-        const bool fresh = down && released;
-        released = !down;
-        return fresh;
-    }
+    bool pressed(IKeyState& keys) { return pressedOnce(isKeyDown(keys, key), released); }
 
 private:
     int key;

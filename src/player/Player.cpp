@@ -3,37 +3,26 @@
 #include <string>
 
 #include "app/Machine.h"
-#include "input/Gamepads.h"
-#include "input/Joypad.h"
+#include "cpu/CPU.h"
+#include "player/ControllerKeys.h"
 #include "player/StopRequest.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
 
-Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop)
-    : machine(machine),
-      emulator(machine.emulator()),
-      window(window),
-      stop(stop),
-      port1Keys(*emulator.joypad1->keySource, emulator.joypad1->keyCodes),
-      port2Keys(*emulator.joypad2->keySource, emulator.joypad2->keyCodes) {}
-
-void Player::useGamepads(IGamepads& pads) {
-    gamepads = &pads;
-    emulator.joypad1->keySource = &port1Keys;
-    emulator.joypad2->keySource = &port2Keys;
-}
+Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop, IKeyState& keys)
+    : machine(machine), emulator(machine.emulator()), window(window), stop(stop), keys(keys) {}
 
 int Player::run() {
     for (;;) {
         const int status = stop.exitStatus();
         if (status >= 0) return status;
         turn();
+        if (programStopped) return 1;
     }
 }
 
 void Player::turn() {
-    IKeyState& keys = emulator.host.keys;
     // Both keys are looked at every turn, so each keeps its own once-per-press latch.
     const bool pausePressed = pauseKey.pressed(keys);
     const bool letterPPressed = letterPKey.pressed(keys);
@@ -41,15 +30,19 @@ void Player::turn() {
     if (saveKey.pressed(keys)) saveState();
     if (loadKey.pressed(keys)) loadState();
 
+    const bool resetHeld = isKeyDown(keys, VirtualKey::F1);
     if (paused) {
-        emulator.pollResetKey();
-        emulator.host.process.sleep(pausedTurnMs);
+        emulator.pollReset(resetHeld);
+        emulator.host.clock.wait(pausedTurnMs);
     } else {
-        if (gamepads != nullptr) {
-            port1Keys.holdButtons(gamepads->buttons(0));
-            port2Keys.holdButtons(gamepads->buttons(1));
-        }
-        emulator.emulateFrame();
+        const PortButtons held = heldButtons(keys, gamepads);
+        emulator.setButtons(held.port1, held.port2);
+        const bool wasRunning = !emulator.cpu->stopped;
+        emulator.emulateFrame(resetHeld);
+        // The program's end: nothing more happens after its last frame. (A state loaded
+        // from a stopped machine idles as that machine did.)
+        programStopped = wasRunning && emulator.cpu->stopped;
+        if (programStopped) return;
     }
     window.processMessages();
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "player/UserDirectories.h"
 
 namespace parvex {

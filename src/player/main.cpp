@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
-#include "app/Host.h"
+#include "host/Console.h"
+#include "host/Host.h"
 #include "platform/OpenALStream.h"
 #include "platform/RealProcess.h"
 #include "platform/RenderWindow.h"
@@ -20,6 +20,7 @@
 #include "player/CloseOrSignalStop.h"
 #include "player/CommandLine.h"
 #include "player/EntryPoint.h"
+#include "player/WindowPicture.h"
 
 int main(int argc, char** argv) {
     using namespace parvex;
@@ -60,12 +61,13 @@ int main(int argc, char** argv) {
     SdlKeyState keys;
     SdlGraphics graphics;
     window.attachGraphics(&graphics);
+    WindowPicture picture(graphics.getDC(window.handle()));
     OpenALStream audio;
     // Every exit through the process (start-up failures, an invalid opcode) closes the
     // sound device first, as the end of main does for the others.
     process.releaseOnExit([&audio] { audio.close(); });
     StdoutConsole console;
     CloseOrSignalStop stop(window);
-    const Host host{clock, process, keys, graphics, audio, console, "Parvex.txt"};
-    return runEntryPoint(int(plain.size()) - 1, plain.data(), window, host, stop, &pads);
+    const Host host{clock, picture, audio, console, "Parvex.txt"};
+    return runEntryPoint(int(plain.size()) - 1, plain.data(), window, host, {process, keys, &pads, stop});
 }

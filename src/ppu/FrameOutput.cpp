@@ -1,6 +1,5 @@
-// Composes the finished frame, doubles it to 512 by 480 and hands it to the window.
-#include <algorithm>
-
+// Composes the finished picture and hands it to the host's screen.
+#include "app/Emulator.h"
 #include "ppu/ColourTable.h"
 #include "ppu/PPU.h"
 #include "ppu/Simd.h"
@@ -9,7 +8,6 @@ namespace parvex {
 
 namespace {
 
-constexpr std::size_t outputRow = 512;
 constexpr uint8_t lastColourNumber = 63;
 constexpr uint8_t backdropFallback = 15;
 
@@ -23,9 +21,9 @@ inline void expandEight(__m128i colour, __m128i& greenBlue, __m128i& red) {
 }
 #endif
 
-// One source line: sprite over background over backdrop, each pixel written twice
-// into both output rows. Both layer lines are left cleared for the next frame.
-void composeLine(uint16_t* sprites, uint16_t* background, uint16_t backdrop, uint32_t* upper, uint32_t* lower) {
+// One line: sprite over background over backdrop. Both layer lines are left cleared
+// for the next frame.
+void composeLine(uint16_t* sprites, uint16_t* background, uint16_t backdrop, uint32_t* out) {
 #if PARVEX_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i backdropColour = _mm_set1_epi16(int16_t(backdrop));
@@ -41,14 +39,8 @@ void composeLine(uint16_t* sprites, uint16_t* background, uint16_t backdrop, uin
         __m128i greenBlue;
         __m128i red;
         expandEight(colour, greenBlue, red);
-        const __m128i left = _mm_unpacklo_epi16(greenBlue, red);
-        const __m128i right = _mm_unpackhi_epi16(greenBlue, red);
-        const __m128i doubled[4] = {_mm_unpacklo_epi32(left, left), _mm_unpackhi_epi32(left, left),
-                                    _mm_unpacklo_epi32(right, right), _mm_unpackhi_epi32(right, right)};
-        for (int i = 0; i < 4; ++i) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(upper + 2 * x + 4 * i), doubled[i]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(lower + 2 * x + 4 * i), doubled[i]);
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(greenBlue, red));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(greenBlue, red));
     }
 #else
     for (std::size_t x = 0; x < std::size_t(PPU::width); ++x) {
@@ -57,9 +49,7 @@ void composeLine(uint16_t* sprites, uint16_t* background, uint16_t backdrop, uin
         if (colour == 0) colour = backdrop;
         sprites[x] = 0;
         background[x] = 0;
-        const uint32_t pixel = expandRgb565(colour);
-        upper[2 * x] = upper[2 * x + 1] = pixel;
-        lower[2 * x] = lower[2 * x + 1] = pixel;
+        out[x] = expandRgb565(colour);
     }
 #endif
 }
@@ -72,14 +62,11 @@ void PPU::presentFrame() {
     const uint16_t backdrop = colourTable[backdropNumber];
 
     for (std::size_t y = 0; y < std::size_t(height); ++y) {
-        uint32_t* upper = &frameBuffer[2 * y * outputRow];
-        composeLine(&spriteLayer[y * width], &backgroundLayer[y * width], backdrop, upper, upper + outputRow);
+        const std::size_t row = y * width;
+        composeLine(&spriteLayer[row], &backgroundLayer[row], backdrop, &frame[row]);
     }
 
-    deviceContext->blit(bitmapInfo, frameBuffer.data());
-
-    // The layers were cleared line by line while they were composed.
-    std::fill(frameBuffer.begin(), frameBuffer.end(), 0u);
+    emulator.host.screen.present(frame.data());
 }
 
 }  // namespace parvex

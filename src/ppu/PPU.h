@@ -2,14 +2,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "window/DrawingContext.h"
-
 namespace parvex {
 
 class Emulator;
 
 // The picture processing unit: registers, video memory, sprite memory, the two line
-// layers the renderers fill and the doubled output picture.
+// layers the renderers fill and the finished picture.
 class PPU {
 public:
     static constexpr int width = 256;
@@ -37,8 +35,8 @@ public:
     void renderSpriteLine(bool front);
     void presentFrame();
 
-    // Memories, registers, latches and flags. The line layers and the output picture
-    // are cleared as each frame is presented, so between frames there is nothing in them.
+    // Memories, registers, latches and flags. The line layers are cleared as each frame
+    // is presented, so between frames there is nothing in them; the picture is output.
     // Fields that select memory are held to the values the register writes can give
     // them, so no loaded state can aim a renderer outside video memory.
     template <class Archive>
@@ -98,13 +96,11 @@ public:
     bool writeToggle = false;
     uint8_t scrollX = 0;
     uint8_t scrollY = 0;
-    BitmapInfo bitmapInfo;
-    IDrawingContext* deviceContext = nullptr;
-    std::vector<uint32_t> frameBuffer;
+    // The last finished picture, width x height pixels 0x00RRGGBB in top-down rows:
+    // composed as line 239 ends and handed to the host's screen.
+    std::vector<uint32_t> frame;
     std::vector<uint16_t> spriteLayer;
     std::vector<uint16_t> backgroundLayer;
-    int32_t outputWidth = 0;
-    int32_t outputHeight = 0;
     uint32_t spritesOnLine = 0;
     uint16_t colourTable[64] = {};
 

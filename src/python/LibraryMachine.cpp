@@ -1,12 +1,13 @@
 #include "python/LibraryMachine.h"
 
+#include <vector>
+
 #include "app/Emulator.h"
-#include "app/HeadlessHost.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
-#include "input/Joypad.h"
-#include "input/KeyState.h"
-#include "memory/Cartridge.h"
+#include "host/HeadlessHost.h"
+#include "ppu/PPU.h"
+#include "ppu/PictureHash.h"
 #include "window/HeadlessWindow.h"
 
 namespace parvex {
@@ -16,24 +17,15 @@ namespace {
 const char* const noCartridge = "no cartridge loaded";
 const char* const stoppedInState = "the program had met an invalid opcode before this state was saved";
 
-void holdButtons(HeldKeys& keys, const Joypad& port, uint8_t buttons) {
-    for (int bit = 0; bit < 8; ++bit) keys.set(port.keyCodes[bit], ((buttons >> bit) & 1) != 0);
-}
-
 }  // namespace
 
 // A machine with the host parts it alone uses; the picture, samples and messages go to
 // the owner's captures, which outlive every machine.
 struct LibraryMachine::Rig {
-    Rig(IGraphics& graphics, IAudioStream& audio, IConsole& console)
-        : host{clock, process, port1, graphics, audio, console, nullptr}, machine(window, host, 0.0f) {
-        machine.emulator().joypad2->keySource = &port2;
-    }
+    Rig(IFrameSink& screen, IAudioStream& audio, IConsole& console)
+        : host{clock, screen, audio, console, nullptr}, machine(window, host, 0.0f) {}
 
     TickClock clock;
-    ReturningProcess process;
-    HeldKeys port1;
-    HeldKeys port2;
     HeadlessWindow window;
     const Host host;
     Machine machine;
@@ -46,34 +38,27 @@ LibraryMachine::~LibraryMachine() = default;
 bool LibraryMachine::load(const std::string& path, std::string& reason) {
     std::lock_guard<std::mutex> lock(busy);
     auto rig = std::make_unique<Rig>(capture, sound, log);
-    const int loaded = rig->machine.start(path.c_str());
-    return install(std::move(rig), loaded, reason);
+    const Reason refusal = rig->machine.start(path.c_str());
+    return install(std::move(rig), refusal, reason);
 }
 
 bool LibraryMachine::load(const uint8_t* image, std::size_t size, std::string& reason) {
     std::lock_guard<std::mutex> lock(busy);
     auto rig = std::make_unique<Rig>(capture, sound, log);
-    const int loaded = rig->machine.start(image, size);
-    return install(std::move(rig), loaded, reason);
+    const Reason refusal = rig->machine.start(image, size);
+    return install(std::move(rig), refusal, reason);
 }
 
-bool LibraryMachine::install(std::unique_ptr<Rig> rig, int loaded, std::string& reason) {
-    switch (loaded) {
-        case Cartridge::Loaded:
-            current = std::move(rig);
-            stopReason.clear();
-            capture.clear();
-            sound.clear();
-            return true;
-        case Cartridge::UnsupportedMapper:
-            // The loader has printed its reason; its promised wait and exit never happen here.
-            reason = log.lastReason();
-            return false;
-        default:
-            // The programs print this themselves when the loader refuses an image.
-            reason = "Invalid ROM file! Shutting down...";
-            return false;
+bool LibraryMachine::install(std::unique_ptr<Rig> rig, const Reason& refusal, std::string& reason) {
+    if (refusal) {
+        reason = refusal.text;
+        return false;
     }
+    current = std::move(rig);
+    stopReason.clear();
+    capture.clear();
+    sound.clear();
+    return true;
 }
 
 bool LibraryMachine::run(uint64_t frames, uint8_t port1, uint8_t port2, std::string& reason) {
@@ -88,17 +73,18 @@ bool LibraryMachine::run(uint64_t frames, uint8_t port1, uint8_t port2, std::str
         reason = stopReason;
         return false;
     }
-    holdButtons(rig.port1, *emulator.joypad1, port1);
-    holdButtons(rig.port2, *emulator.joypad2, port2);
+    emulator.setButtons(port1, port2);
     for (uint64_t i = 0; i < frames; ++i) {
         emulator.emulateFrame();
         ++rig.frames;
         if (emulator.cpu->stopped) [[unlikely]] {
-            stopReason = log.lastReason();
+            capture.refresh();
+            stopReason = rig.machine.stopReason().text;
             reason = stopReason;
             return false;
         }
     }
+    capture.refresh();
     return true;
 }
 
@@ -143,7 +129,9 @@ bool LibraryMachine::stopped() const {
 
 uint64_t LibraryMachine::frameHash() const {
     std::lock_guard<std::mutex> lock(busy);
-    return capture.doubledPictureHash();
+    if (current) return parvex::frameHash(current->machine.emulator().ppu->frame.data());
+    static const std::vector<uint32_t> black(std::size_t(PPU::width) * PPU::height, 0);
+    return parvex::frameHash(black.data());
 }
 
 uint64_t LibraryMachine::frameCount() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Reason.h"
 #include "python/FrameCapture.h"
 #include "python/MessageLog.h"
 #include "python/SampleCapture.h"
@@ -26,7 +27,8 @@ public:
     LibraryMachine& operator=(const LibraryMachine&) = delete;
 
     // Powers on a fresh machine with the image. On failure the previous machine, if any,
-    // carries on untouched and `reason` holds the program's own message.
+    // carries on untouched and `reason` holds the machine's reason ("game.nes: not an
+    // iNES image", "unsupported mapper 5").
     bool load(const std::string& path, std::string& reason);
     bool load(const uint8_t* image, std::size_t size, std::string& reason);
 
@@ -63,7 +65,7 @@ public:
 
 private:
     struct Rig;
-    bool install(std::unique_ptr<Rig> rig, int loaded, std::string& reason);
+    bool install(std::unique_ptr<Rig> rig, const Reason& refusal, std::string& reason);
 
     mutable std::mutex busy;
     FrameCapture capture;

@@ -6,7 +6,6 @@ namespace parvex {
 
 void MessageLog::print(const char* text) {
     if (echo) std::fputs(text, stdout);
-    last = text;
     held += text;
     if (held.size() > capacity) {
         // Dropping half at a time keeps the cost of a chatty program linear.

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Console.h"
+#include "host/Console.h"
 
 namespace parvex {
 
@@ -19,8 +19,6 @@ public:
     // The text printed since the last take, oldest first; empties the log.
     std::string take();
     const std::string& text() const { return held; }
-    // The first line of the most recent message: the reason a load or a run failed.
-    std::string lastReason() const { return last.substr(0, last.find('\n')); }
     // Characters dropped from the front since the last take to keep within capacity.
     std::size_t dropped() const { return droppedCount; }
 
@@ -28,7 +26,6 @@ public:
 
 private:
     std::string held;
-    std::string last;
     std::size_t droppedCount = 0;
 };
 

@@ -105,7 +105,8 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
              py::arg("cartridge") = py::none(), py::kw_only(), py::arg("print_messages") = false)
         .def("load", &load, py::arg("cartridge"),
              "Power on a fresh machine with this image (a path or bytes). Raises ImageError with the "
-             "program's message when the image is refused; the previous machine then carries on.")
+             "reason when the image is refused ('game.nes: not an iNES image', 'unsupported mapper 5'); "
+             "the previous machine then carries on.")
         .def("step", &step, py::arg("buttons") = 0, py::arg("buttons2") = 0, py::arg("frames") = 1,
              "Run `frames` frames with port 1 holding `buttons` and port 2 `buttons2`. Raises "
              "MachineStopped when the program meets an invalid opcode; the machine stays stopped.")

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <iterator>
 
-#include "apu/AudioStream.h"
+#include "apu/APU.h"
+#include "host/AudioStream.h"
 
 namespace parvex {
 
 // Keeps the last frame's block of mixed samples for the library's caller.
 class SampleCapture final : public IAudioStream {
 public:
-    static constexpr std::size_t samplesPerFrame = 735;
+    static constexpr std::size_t samplesPerFrame = APU::samplesPerFrame;
 
     bool open() override { return true; }
     void play(const int16_t* samples, std::size_t count) override {

@@ -1,31 +1,17 @@
 #include "runner/InputScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 
-#include "input/KeyState.h"
+#include "files/BoundedFile.h"
 
 namespace parvex {
 
 namespace {
 
-struct Button {
-    const char* name;
-    int virtualKey;
-};
-
 // In controller bit order.
-constexpr Button buttons[8] = {
-    {"a", VirtualKey::Z},      {"b", VirtualKey::X},       {"select", VirtualKey::C}, {"start", VirtualKey::V},
-    {"up", VirtualKey::Up},    {"down", VirtualKey::Down}, {"left", VirtualKey::Left}, {"right", VirtualKey::Right},
-};
+constexpr const char* buttonNames[8] = {"a", "b", "select", "start", "up", "down", "left", "right"};
 
 // A script's bytes as an error message shows them: a NUL, a control character (an
 // escape sequence meant for the terminal) or any byte outside printable ASCII as \xHH.
@@ -50,13 +36,12 @@ bool parseButtons(const std::string& text, uint8_t& held, std::string& bad) {
     std::string part;
     while (std::getline(parts, part, '+')) {
         std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        const auto* found = std::find_if(std::begin(buttons), std::end(buttons),
-                                         [&](const Button& b) { return part == b.name; });
-        if (found == std::end(buttons)) {
+        const auto* found = std::find(std::begin(buttonNames), std::end(buttonNames), part);
+        if (found == std::end(buttonNames)) {
             bad = part;
             return false;
         }
-        held |= uint8_t(1u << (found - std::begin(buttons)));
+        held |= uint8_t(1u << (found - std::begin(buttonNames)));
     }
     return !text.empty() && text.back() != '+';
 }
@@ -64,42 +49,20 @@ bool parseButtons(const std::string& text, uint8_t& held, std::string& bad) {
 }  // namespace
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    // O_NONBLOCK: a pipe named as the script is refused below instead of waiting for a writer.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
-        error = "cannot read input script '" + path + "': " + std::strerror(errno);
+    BoundedFile file;
+    if (!file.read(path, largestScript)) {
+        switch (file.fault()) {
+            case BoundedFile::Fault::NotRegular:
+            case BoundedFile::Fault::Directory: error = "input script '" + path + "' is not a regular file"; break;
+            case BoundedFile::Fault::TooLarge:
+                error = "input script '" + path + "' is larger than " + std::to_string(largestScript >> 20) + " MiB";
+                break;
+            default: error = "cannot read input script '" + path + "': " + file.reason(); break;
+        }
         return false;
     }
-    std::string text;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        error = "cannot read input script '" + path + "': " + std::strerror(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        error = "input script '" + path + "' is not a regular file";
-    } else if (uint64_t(status.st_size) > largestScript) {
-        error = "input script '" + path + "' is larger than " + std::to_string(largestScript >> 20) + " MiB";
-    } else {
-        // The size may change while it is read: the read stays bounded all the same.
-        const std::size_t bound = largestScript + 1;
-        text.resize(std::size_t(status.st_size) + 1);
-        std::size_t size = 0;
-        while (size < bound) {
-            if (size == text.size()) text.resize(std::min(2 * size, bound));
-            const ssize_t got = ::read(descriptor, text.data() + size, text.size() - size);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                error = "cannot read input script '" + path + "': " + std::strerror(errno);
-                break;
-            }
-            if (got == 0) break;
-            size += std::size_t(got);
-        }
-        if (error.empty() && size > largestScript)
-            error = "input script '" + path + "' is larger than " + std::to_string(largestScript >> 20) + " MiB";
-        text.resize(size);
-    }
-    ::close(descriptor);
-    return error.empty() && parse(text, path, error);
+    const std::vector<uint8_t>& bytes = file.bytes();
+    return parse(std::string(bytes.begin(), bytes.end()), path, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
@@ -142,11 +105,10 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
     return true;
 }
 
-void InputScript::apply(uint64_t frame, HeldKeys& port1, HeldKeys& port2) {
+void InputScript::apply(uint64_t frame, uint8_t& port1, uint8_t& port2) {
     while (next < script.size() && script[next].frame <= frame) {
         const Change& change = script[next++];
-        HeldKeys& keys = change.port == 1 ? port1 : port2;
-        for (int bit = 0; bit < 8; ++bit) keys.set(buttons[bit].virtualKey, (change.buttons >> bit) & 1);
+        (change.port == 1 ? port1 : port2) = change.buttons;
     }
 }
 

@@ -5,8 +5,6 @@
 
 namespace parvex {
 
-class HeldKeys;
-
 // A button script: from frame F on, port P holds these buttons (a bit per button,
 // in controller order A, B, Select, Start, Up, Down, Left, Right).
 class InputScript {
@@ -25,8 +23,8 @@ public:
     bool load(const std::string& path, std::string& error);
     bool parse(const std::string& text, const std::string& name, std::string& error);
 
-    // Sets the keys of both ports for the start of `frame`.
-    void apply(uint64_t frame, HeldKeys& port1, HeldKeys& port2);
+    // Sets what both ports hold for the start of `frame` (a byte per port, as above).
+    void apply(uint64_t frame, uint8_t& port1, uint8_t& port2);
 
     const std::vector<Change>& changes() const { return script; }
 

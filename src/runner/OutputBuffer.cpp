@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace parvex {
 

@@ -10,9 +10,9 @@ AtomicFile* OutputFiles::add(const std::string& path) {
     return files.back().get();
 }
 
-bool OutputFiles::open() {
+bool OutputFiles::everyFile(bool (AtomicFile::*step)()) {
     for (const auto& file : files) {
-        if (!file->open()) {
+        if (!((*file).*step)()) {
             discard();
             return false;
         }
@@ -20,26 +20,16 @@ bool OutputFiles::open() {
     return true;
 }
 
+bool OutputFiles::open() { return everyFile(&AtomicFile::open); }
+
 bool OutputFiles::commit() {
-    for (const auto& file : files) {
-        if (!file->finish()) {
-            discard();
-            return false;
-        }
-    }
+    if (!everyFile(&AtomicFile::finish)) return false;
     // A signal that ends the run waits until every file is renamed: none or all replaced.
     sigset_t ending, previous;
     sigemptyset(&ending);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
     pthread_sigmask(SIG_BLOCK, &ending, &previous);
-    bool committed = true;
-    for (const auto& file : files) {
-        if (!file->commit()) {
-            discard();
-            committed = false;
-            break;
-        }
-    }
+    const bool committed = everyFile(&AtomicFile::commit);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return committed;
 }

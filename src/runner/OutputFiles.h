@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace parvex {
 
@@ -28,6 +28,9 @@ public:
     const AtomicFile* failure() const;
 
 private:
+    // `step` on each file in turn; at the first that fails, every file is discarded.
+    bool everyFile(bool (AtomicFile::*step)());
+
     std::vector<std::unique_ptr<AtomicFile>> files;
 };
 

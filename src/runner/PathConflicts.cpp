@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "runner/RunnerOptions.h"
 
 namespace parvex {

@@ -15,16 +15,24 @@
 
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace parvex {
 
-std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height) {
-    std::vector<uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
-    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) {
-        rgb[3 * i] = uint8_t(pixels[i] >> 16);
-        rgb[3 * i + 1] = uint8_t(pixels[i] >> 8);
-        rgb[3 * i + 2] = uint8_t(pixels[i]);
+std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height, int scale) {
+    if (width <= 0 || height <= 0 || scale <= 0) return {};
+    const std::size_t columns = std::size_t(width) * std::size_t(scale);
+    const std::size_t rows = std::size_t(height) * std::size_t(scale);
+    std::vector<uint8_t> rgb(columns * rows * 3);
+    uint8_t* out = rgb.data();
+    for (std::size_t y = 0; y < rows; ++y) {
+        const uint32_t* row = pixels + (y / std::size_t(scale)) * std::size_t(width);
+        for (std::size_t x = 0; x < columns; ++x, out += 3) {
+            const uint32_t pixel = row[x / std::size_t(scale)];
+            out[0] = uint8_t(pixel >> 16);
+            out[1] = uint8_t(pixel >> 8);
+            out[2] = uint8_t(pixel);
+        }
     }
     std::vector<uint8_t> png;
     const auto append = [](void* context, void* data, int size) {
@@ -32,12 +40,13 @@ std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height) {
         const auto* bytes = static_cast<const uint8_t*>(data);
         out.insert(out.end(), bytes, bytes + size);
     };
-    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0) png.clear();
+    if (stbi_write_png_to_func(append, &png, int(columns), int(rows), 3, rgb.data(), int(columns) * 3) == 0)
+        png.clear();
     return png;
 }
 
-bool writePng(const std::string& path, const uint32_t* pixels, int width, int height) {
-    const std::vector<uint8_t> png = encodePng(pixels, width, height);
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int scale) {
+    const std::vector<uint8_t> png = encodePng(pixels, width, height, scale);
     std::string error;
     return !png.empty() && writeFileAtomically(path, png.data(), png.size(), error);
 }

@@ -4,20 +4,19 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
-#include "app/AtomicFile.h"
 #include "app/Emulator.h"
-#include "app/HeadlessHost.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
 #include "cpu/Trace.h"
+#include "files/AtomicFile.h"
+#include "host/HeadlessHost.h"
 #include "input/Joypad.h"
 #include "memory/Cartridge.h"
+#include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
-#include "runner/DeferredExitProcess.h"
 #include "runner/InputScript.h"
 #include "runner/OutputBuffer.h"
 #include "runner/OutputFiles.h"
@@ -48,10 +47,7 @@ int cannotWrite(const AtomicFile& file) { return fail("cannot write '" + file.pa
 struct Run {
     const RunnerOptions& options;
     TickClock clock;
-    DeferredExitProcess process;
-    HeldKeys port1;
-    HeldKeys port2;
-    PictureCatcher graphics;
+    HeadlessScreen screen;
     RunnerConsole console;
     HeadlessWindow window;
     OutputFiles outputs;
@@ -79,20 +75,22 @@ int runTrace(Run& run, Emulator& emulator) {
     return ran ? 0 : 1;
 }
 
+// A program stopped by an invalid opcode ends the run after its frame with status 1;
+// its message is on standard output already.
 int runBench(Run& run, Emulator& emulator) {
     using Clock = std::chrono::steady_clock;
     const RunnerOptions& options = run.options;
     const uint64_t frames = options.framesGiven ? options.frames : benchDefaultFrames;
     for (uint64_t i = 0; i < benchWarmUpFrames; ++i) {
         emulator.emulateFrame();
-        if (run.process.exitRequested()) return run.process.status();
+        if (emulator.cpu->stopped) return 1;
     }
     std::vector<double> secondsPerFrame;
     for (int batch = 0; batch < benchBatches; ++batch) {
         const auto start = Clock::now();
         for (uint64_t i = 0; i < frames; ++i) {
             emulator.emulateFrame();
-            if (run.process.exitRequested()) return run.process.status();
+            if (emulator.cpu->stopped) return 1;
         }
         const std::chrono::duration<double> took = Clock::now() - start;
         secondsPerFrame.push_back(took.count() / double(frames));
@@ -112,10 +110,9 @@ int runFrames(Run& run, Machine& machine, InputScript& script) {
     Emulator& emulator = machine.emulator();
     if (run.wav && !run.wav->begin(options.frames * uint64_t(APU::samplesPerFrame))) return cannotWrite(*run.wavFile);
     for (uint64_t frame = 0; frame < options.frames; ++frame) {
-        script.apply(frame, run.port1, run.port2);
-        run.graphics.catchNext = frame + 1 == options.frames;
+        script.apply(frame, emulator.joypad1->buttons, emulator.joypad2->buttons);
         emulator.emulateFrame();
-        if (run.process.exitRequested()) return run.process.status();
+        if (emulator.cpu->stopped) return 1;
         // A full disk ends the recording at once rather than after the last frame.
         if (run.wavFile != nullptr && run.wavFile->failed()) return cannotWrite(*run.wavFile);
     }
@@ -124,9 +121,10 @@ int runFrames(Run& run, Machine& machine, InputScript& script) {
         const std::vector<uint8_t> state = machine.saveState();
         if (!run.stateFile->write(state.data(), state.size())) return cannotWrite(*run.stateFile);
     }
+    // The last frame's picture is still the picture unit's.
+    const uint32_t* picture = emulator.ppu->frame.data();
     if (run.screenshotFile != nullptr) {
-        const PictureCatcher& picture = run.graphics;
-        const std::vector<uint8_t> png = encodePng(picture.picture.data(), picture.width, picture.height);
+        const std::vector<uint8_t> png = encodePng(picture, PPU::width, PPU::height, 2);
         if (png.empty()) return fail("cannot encode the screenshot for '" + options.screenshotPath + "'", 1);
         if (!run.screenshotFile->write(png.data(), png.size())) return cannotWrite(*run.screenshotFile);
     }
@@ -135,36 +133,28 @@ int runFrames(Run& run, Machine& machine, InputScript& script) {
             return fail("cannot write '" + options.wavPath + "': the recording passes the 4 GiB a WAV file holds", 1);
         return cannotWrite(*run.wavFile);
     }
-    if (options.hash) {
-        const PictureCatcher& picture = run.graphics;
-        std::printf("frame-hash %016" PRIx64 "\n", pictureHash(picture.picture.data(), picture.picture.size()));
-    }
+    if (options.hash) std::printf("frame-hash %016" PRIx64 "\n", frameHash(picture));
     return 0;
 }
 
 // Loads the cartridge and runs what the options ask; the outputs are still to be committed.
 int runMachine(Run& run, InputScript& script) {
     const RunnerOptions& options = run.options;
-    const Host host{run.clock, run.process, run.port1, run.graphics, run.audio(), run.console, nullptr};
+    const Host host{run.clock, run.screen, run.audio(), run.console, nullptr};
     Machine machine(run.window, host, 0.0f);
     Emulator& emulator = machine.emulator();
-    emulator.joypad2->keySource = &run.port2;
 
-    // The start-up's messages wait until it is known whether the cartridge runs: an
-    // unsupported mapper gets the runner's own message, which promises no wait.
-    run.console.hold();
-    const int loaded = machine.start(options.cartridge.c_str());
-    if (loaded == Cartridge::UnsupportedMapper) {
-        run.console.dropHeld();
-        std::printf("Sorry! Unsupported mapper #%u\n", machine.cartridge().mapperNumber);
-        return 1;
-    }
-    run.console.release();
-    if (loaded != Cartridge::Loaded) {
-        std::fputs("Invalid ROM file! Shutting down...\n", stdout);
-        const int error = machine.cartridge().openError;
-        if (error != 0) return fail(options.cartridge + ": " + std::strerror(error), 1);
-        return fail("'" + options.cartridge + "' is not a cartridge image this emulator can run", 1);
+    const Reason refusal = machine.start(options.cartridge.c_str());
+    switch (refusal.kind) {
+        case Reason::Kind::None: break;
+        case Reason::Kind::UnsupportedMapper:
+            // The runner's own ending: it promises no wait.
+            std::printf("%s\n", unsupportedMapperMessage(machine.cartridge().mapperNumber).c_str());
+            return 1;
+        case Reason::Kind::UnreadableFile: std::fputs(refusedImageMessage, stdout); return fail(refusal.text, 1);
+        default:
+            std::fputs(refusedImageMessage, stdout);
+            return fail("'" + options.cartridge + "' is not a cartridge image this emulator can run", 1);
     }
 
     std::string stateError;

@@ -3,29 +3,11 @@
 namespace parvex {
 
 void RunnerConsole::print(const char* text) {
-    if (holding) {
-        held.emplace_back(text);
-        return;
-    }
-    show(text);
-}
-
-void RunnerConsole::release() {
-    holding = false;
-    for (const std::string& text : held) show(text);
-    held.clear();
-}
-
-void RunnerConsole::dropHeld() {
-    holding = false;
-    held.clear();
-}
-
-void RunnerConsole::show(std::string_view text) {
-    auto found = index.find(text);
+    const std::string_view shown(text);
+    auto found = index.find(shown);
     if (found == index.end() && messages.size() < countedMessages) {
-        found = index.emplace(std::string(text), messages.size()).first;
-        messages.push_back({std::string(text)});
+        found = index.emplace(std::string(shown), messages.size()).first;
+        messages.push_back({std::string(shown)});
     }
     if (found != index.end()) {
         Message& message = messages[found->second];
@@ -35,9 +17,9 @@ void RunnerConsole::show(std::string_view text) {
         }
         ++message.printed;
     }
-    if (text.empty()) return;
-    std::fwrite(text.data(), 1, text.size(), out);
-    atLineStart = text.back() == '\n';
+    if (shown.empty()) return;
+    std::fwrite(shown.data(), 1, shown.size(), out);
+    atLineStart = shown.back() == '\n';
 }
 
 void RunnerConsole::printSummary() {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Console.h"
+#include "host/Console.h"
 
 namespace parvex {
 
@@ -18,8 +18,6 @@ namespace parvex {
 // that had repeats held back, in the order the messages first appeared:
 //   ... repeated N more times: TEXT
 // TEXT is the message without its final line feed, any other line feed shown as \n.
-// While held, messages are kept back until `release` prints them or `dropHeld`
-// forgets them: the runner decides after loading what the start-up says.
 class RunnerConsole final : public IConsole {
 public:
     static constexpr uint64_t printedRepeats = 100;
@@ -30,9 +28,6 @@ public:
     explicit RunnerConsole(std::FILE* out = stdout) : out(out) {}
 
     void print(const char* text) override;
-    void hold() { holding = true; }
-    void release();
-    void dropHeld();
     void printSummary();
 
 private:
@@ -46,11 +41,7 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
 
-    void show(std::string_view text);
-
     std::FILE* out;
-    bool holding = false;
-    std::vector<std::string> held;
     std::vector<Message> messages;  // in order of first appearance
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
     bool atLineStart = true;

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "runner/Runner.h"
 #include "runner/RunnerOptions.h"
 

@@ -1,6 +1,6 @@
 #include "runner/WavWriter.h"
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace parvex {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "apu/APU.h"
-#include "apu/AudioStream.h"
+#include "host/AudioStream.h"
 #include "runner/OutputBuffer.h"
 
 namespace parvex {

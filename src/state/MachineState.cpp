@@ -9,17 +9,13 @@
 //   offset 24 + P  u64      FNV-1a 64 of every byte before it
 // Magic, version and length keep their places in every version, so any file can be
 // told apart from this one and refused for the right reason.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-#include "app/AtomicFile.h"
 #include "app/EmulatorState.h"
-#include "app/Fnv1a.h"
 #include "app/Machine.h"
+#include "files/AtomicFile.h"
+#include "files/BoundedFile.h"
+#include "state/Fnv1a.h"
 #include "state/StateReader.h"
 #include "state/StateWriter.h"
 
@@ -125,40 +121,12 @@ bool Machine::saveStateFile(const std::string& path, std::string& reason) const 
 }
 
 bool Machine::loadStateFile(const std::string& path, std::string& reason) {
-    // Not blocking on a pipe's writer: anything but a regular file is refused.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = std::strerror(errno);
+    BoundedFile file;
+    if (!file.read(path, largestStateFile)) {
+        reason = file.fault() == BoundedFile::Fault::TooLarge ? "too large to be a state file" : file.reason();
         return false;
     }
-    struct stat info {};
-    std::vector<uint8_t> bytes;
-    if (::fstat(descriptor, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-    } else if (std::size_t(info.st_size) > largestStateFile) {
-        reason = "too large to be a state file";
-    } else {
-        // One byte more than the file's size shows a file that grew while being read.
-        bytes.resize(std::size_t(info.st_size) + 1);
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(descriptor, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            got += std::size_t(n);
-        }
-        if (reason.empty() && got == bytes.size()) reason = "the file changed while it was read";
-        bytes.resize(got);
-    }
-    ::close(descriptor);
-    if (!reason.empty()) return false;
-    return loadState(bytes.data(), bytes.size(), reason);
+    return loadState(file.bytes().data(), file.bytes().size(), reason);
 }
 
 }  // namespace parvex

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "window/DrawingContext.h"
+#include "host/DrawingContext.h"
 
 namespace parvex {
 

@@ -20,7 +20,7 @@
 #include <set>
 #include <string>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 using namespace parvex;
 namespace fs = std::filesystem;

@@ -53,7 +53,7 @@ TEST_F(FrameScheduler, FramesAverageTheirShareOfProcessorCycles) {
     m.runFrames(600);
     const double perFrame = double(m.emulator->cpu->totalCycles) / 600.0;
     EXPECT_NEAR(perFrame, cyclesPerFrame, 0.5);
-    EXPECT_EQ(m.graphics.blits, 600);
+    EXPECT_EQ(m.screen.frames, 600u);
     EXPECT_EQ(m.audio.blocks, 600);
 }
 
@@ -86,49 +86,45 @@ TEST_F(FrameScheduler, BudgetsNotAboveZeroRunNothingButLinesAreStillDrawn) {
     m.runFrames(1);
     EXPECT_EQ(interrupts(), 3);
     EXPECT_EQ(m.emulator->busRead(0x0022) & 0x80, 0) << "served on line 261";
-    EXPECT_EQ(m.graphics.blits, 3) << "every line was still drawn and the frame presented";
+    EXPECT_EQ(m.screen.frames, 3u) << "every line was still drawn and the frame presented";
     m.runFrames(1);
     EXPECT_EQ(m.emulator->busRead(0x0022) & 0x80, 0x80) << "back to normal";
 }
 
-TEST_F(FrameScheduler, F1ResetsOncePerPress) {
+TEST_F(FrameScheduler, TheResetKeyResetsOncePerPress) {
     start("scheduler_nop");
-    auto resetsDuring = [&](int frames) {
+    auto resetsDuring = [&](int frames, bool resetHeld) {
         testing::internal::CaptureStdout();
-        m.runFrames(frames);
+        m.runFrames(frames, resetHeld);
         const std::string out = testing::internal::GetCapturedStdout();
         int count = 0;
         for (std::size_t at = out.find("SOFT RESET!"); at != std::string::npos; at = out.find("SOFT RESET!", at + 1))
             ++count;
         return count;
     };
-    m.keys.set(VirtualKey::F1, true);
-    EXPECT_EQ(resetsDuring(5), 1);
-    m.keys.set(VirtualKey::F1, false);
-    EXPECT_EQ(resetsDuring(1), 0);
-    m.keys.set(VirtualKey::F1, true);
-    EXPECT_EQ(resetsDuring(3), 1);
+    EXPECT_EQ(resetsDuring(5, true), 1);
+    EXPECT_EQ(resetsDuring(1, false), 0);
+    EXPECT_EQ(resetsDuring(3, true), 1);
 }
 
 struct PaceCase {
     const char* name;
     float frameSeconds;
     int64_t ticksPerReading;  // at 1 MHz
-    std::vector<uint32_t> sleeps;  // milliseconds, in the order slept
+    std::vector<uint32_t> waits;  // milliseconds, in order
     int64_t readingsPerFrame;
 };
 
-// The counter decides when a frame ends; sleeps (which move the fake clock on by the
-// time slept) fill all but the frame's last 2 ms, in whole milliseconds.
-TEST_F(FrameScheduler, SleepsUntilTheLastStretchThenPollsTheCounter) {
+// The counter decides when a frame ends; waits (which move the fake clock on by the
+// time waited) fill all but the frame's last 2 ms, in whole milliseconds.
+TEST_F(FrameScheduler, WaitsUntilTheLastStretchThenPollsTheCounter) {
     start("scheduler_nop");
-    m.process.sleepsOn = &m.clock;
     const PaceCase cases[] = {
-        // 1 ms gone: 13 ms asleep leave 1.67 ms, polled at 16 and 17 ms; and the fresh frameStart.
+        // 1 ms gone: 13 ms waited leave 1.67 ms, polled at 16 and 17 ms; and the fresh frameStart.
         {"millisecondReadings", 1.0f / 60.0f, 1000, {13}, 5},
-        // 0.1 ms gone: 14 ms asleep leave 2.47 ms, one more leaves 1.37 ms, polled in 14 readings.
+        // 0.1 ms gone: 14 ms waited leave 2.47 ms, one more leaves 1.37 ms, polled in 14 readings.
         {"fineReadings", 1.0f / 60.0f, 100, {14, 1}, 18},
-        // A slow frame is already late at its first reading: no sleep, no wait.
+        // A slow frame is already late at its first reading: no wait at all.
         {"lateFrame", 1.0f / 60.0f, 100000, {}, 2},
         // Headless runs are not paced at all.
         {"unpaced", 0.0f, 1000, {}, 2},
@@ -137,11 +133,11 @@ TEST_F(FrameScheduler, SleepsUntilTheLastStretchThenPollsTheCounter) {
         m.emulator->frameSeconds = c.frameSeconds;
         m.clock.stepTicks = c.ticksPerReading;
         m.runFrames(1);
-        m.process.sleeps.clear();
+        m.clock.waits.clear();
         const int64_t before = m.clock.readings;
         m.runFrames(1);
         EXPECT_EQ(m.clock.readings - before, c.readingsPerFrame) << c.name;
-        EXPECT_EQ(m.process.sleeps, c.sleeps) << c.name;
+        EXPECT_EQ(m.clock.waits, c.waits) << c.name;
         EXPECT_GE(m.emulator->elapsedSeconds, m.emulator->frameSeconds) << c.name;
     }
 }

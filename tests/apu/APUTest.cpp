@@ -250,7 +250,7 @@ TEST(ApuStream, WithoutAStreamBlocksAreMixedAndDropped) {
     m.audio.available = false;
     const std::vector<uint8_t> image = makeImage(ImageLayout{});
     Machine machine(m.window, m.host, 0.0f);
-    ASSERT_EQ(machine.insert(image.data(), image.size()), Cartridge::Loaded);
+    ASSERT_FALSE(machine.insert(image.data(), image.size()));
     Emulator& emulator = machine.emulator();
     APU& apu = *emulator.apu;
     EXPECT_FALSE(apu.streamOpened);

@@ -35,7 +35,7 @@ TEST(OpenALStreamWithoutDevice, EmulatorRunsOnSilently) {
     TestMachine m;
     ASSERT_TRUE(m.load(makeImage(ImageLayout{})));
     OpenALStream stream;
-    const Host host{m.clock, m.process, m.keys, m.graphics, stream, m.console, nullptr};
+    const Host host{m.clock, m.screen, stream, m.console, nullptr};
     testing::internal::CaptureStdout();
     Emulator emulator(m.window, host);
     emulator.cartridge = &m.cartridge;

@@ -167,7 +167,7 @@ TEST(OpenALStream, CloseReleasesTheDeviceOnceAndLeavesAStreamThatDoesNothing) {
 TEST(OpenALStream, AudioUnitStreamsEveryFrame) {
     TestMachine m;
     OpenALStream stream;
-    const Host host{m.clock, m.process, m.keys, m.graphics, stream, m.console, nullptr};
+    const Host host{m.clock, m.screen, stream, m.console, nullptr};
     Emulator emulator(m.window, host);
     APU& apu = *emulator.apu;
     ASSERT_TRUE(apu.streamOpened);

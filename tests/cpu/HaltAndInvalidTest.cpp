@@ -71,10 +71,10 @@ TEST(Halt, BudgetSpentByAnInterruptBeforeTheHaltIsNotTopped) {
 
 class InvalidOpcode : public testing::TestWithParam<uint8_t> {};
 
-TEST_P(InvalidOpcode, ReportsWaitsExitsWithFailureThenStaysStopped) {
+TEST_P(InvalidOpcode, ReportsAndStaysStoppedWithItsReason) {
     CpuBench bench;
     bench.load(0x0300, {NOP, GetParam(), NOP});
-    RecordingProcess& process = bench.machine.process;
+    EXPECT_FALSE(bench.cpu.stopReason());
 
     CaptureStdout();
     // One NOP, then the rest of the budget (8.5) passes idle.
@@ -82,8 +82,9 @@ TEST_P(InvalidOpcode, ReportsWaitsExitsWithFailureThenStaysStopped) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "ERROR!!! Invalid opcode value: $%02x\n", GetParam());
     EXPECT_EQ(GetCapturedStdout(), expected);
-    EXPECT_EQ(process.sleeps, std::vector<uint32_t>{9000});
-    EXPECT_EQ(process.exits, std::vector<int>{1});
+    const Reason reason = bench.cpu.stopReason();
+    EXPECT_EQ(reason.kind, Reason::Kind::InvalidOpcode);
+    EXPECT_EQ(reason.text + "\n", expected) << "the reason is the message's line";
     EXPECT_TRUE(bench.cpu.stopped);
     EXPECT_EQ(bench.cpu.pc, 0x0301);
     EXPECT_EQ(bench.cpu.totalCycles, 2u);
@@ -92,8 +93,8 @@ TEST_P(InvalidOpcode, ReportsWaitsExitsWithFailureThenStaysStopped) {
     bench.cpu.nmiPending = 1;
     EXPECT_EQ(bench.cpu.step(scanline), 113u);
     EXPECT_EQ(bench.cpu.step(0.5f), 1u);
-    EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(process.exits.size(), 1u);
+    EXPECT_EQ(GetCapturedStdout(), "") << "reported once";
+    EXPECT_EQ(bench.cpu.stopReason().text, reason.text);
     EXPECT_EQ(bench.cpu.pc, 0x0301);
     EXPECT_EQ(bench.cpu.nmiPending, 1);
 }

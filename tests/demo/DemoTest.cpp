@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "TestMachine.h"
 #include "apu/APU.h"
 #include "cpu/CPU.h"
-#include "input/KeyState.h"
 #include "ppu/PPU.h"
 
 using namespace parvex;
@@ -23,6 +21,8 @@ using namespace parvex::test;
 namespace {
 
 constexpr int pictureWidth = 512;
+// The controller's buttons, bit by bit in reading order.
+enum Button : uint8_t { A = 0x01, B = 0x02, Select = 0x04, Start = 0x08, Up = 0x10, Down = 0x20, Left = 0x40, Right = 0x80 };
 constexpr int sampleRate = 44100;
 constexpr uint32_t black = 0x00000400;  // NES colour $0F through the colour table
 
@@ -59,15 +59,13 @@ protected:
         machine.powerOn();
     }
 
-    void hold(std::initializer_list<int> keys, bool down) {
-        for (int key : keys) machine.keys.set(key, down);
-    }
+    // Both ports, as the player's keyboard drives both.
+    void hold(uint8_t buttons) { machine.emulator->setButtons(buttons, buttons); }
 
+    // The next frame as the player's window shows it, doubled.
     std::vector<uint32_t> nextPicture() {
-        machine.graphics.capture = true;
         machine.runFrames(1);
-        machine.graphics.capture = false;
-        return machine.graphics.lastPicture;
+        return doubledPicture(machine.frame().data());
     }
 
     std::vector<int16_t> record(int frames) {
@@ -89,15 +87,14 @@ TEST_P(DemoImage, RunsSixHundredFramesWithoutStopping) {
     start(GetParam());
     machine.runFrames(600);
     EXPECT_FALSE(machine.emulator->cpu->stopped);
-    EXPECT_TRUE(machine.process.exits.empty());
-    EXPECT_EQ(machine.graphics.blits, 600);
+    EXPECT_EQ(machine.screen.frames, 600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, DemoImage, testing::Values("demo", "demo_tone"));
 
 struct BackdropCase {
     const char* name;
-    std::vector<int> keys;
+    uint8_t buttons;
     int frames;
     uint8_t colour;  // NES colour number in palette entry $3F00
     uint32_t pixel;  // its colour-table entry, expanded to 32 bits
@@ -113,7 +110,7 @@ TEST_P(DemoBackdrop, TopStripShowsTheHeldButtonsColour) {
     const BackdropCase& c = GetParam();
     start("demo");
     machine.runFrames(10);
-    for (int key : c.keys) machine.keys.set(key, true);
+    hold(c.buttons);
     machine.runFrames(c.frames);
     const std::vector<uint32_t> strip = screenLines(nextPicture(), 0, 7);
     EXPECT_EQ(machine.emulator->ppu->vram[0x3F00], c.colour);
@@ -124,28 +121,28 @@ TEST_P(DemoBackdrop, TopStripShowsTheHeldButtonsColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, DemoBackdrop,
-    testing::Values(BackdropCase{"none", {}, 30, 0x0F, black},
-                    BackdropCase{"A", {VirtualKey::Z}, 30, 0x16, 0x00F83418},
-                    BackdropCase{"B", {VirtualKey::X}, 30, 0x2A, 0x0050D868},
-                    BackdropCase{"Select", {VirtualKey::C}, 30, 0x12, 0x00403CF8},
-                    BackdropCase{"Start", {VirtualKey::V}, 30, 0x28, 0x00F8A030},
-                    BackdropCase{"Up", {VirtualKey::Up}, 30, 0x24, 0x00F874C8},
-                    BackdropCase{"Down", {VirtualKey::Down}, 30, 0x1A, 0x00188410},
-                    BackdropCase{"Left", {VirtualKey::Left}, 30, 0x30, 0x00F8FCF8},
-                    BackdropCase{"Right", {VirtualKey::Right}, 30, 0x06, 0x00B00000},
-                    BackdropCase{"A_and_Right", {VirtualKey::Z, VirtualKey::Right}, 30, 0x16, 0x00F83418},
-                    BackdropCase{"Start_and_Down", {VirtualKey::Down, VirtualKey::V}, 30, 0x28, 0x00F8A030},
-                    BackdropCase{"Left_and_Right", {VirtualKey::Right, VirtualKey::Left}, 30, 0x30, 0x00F8FCF8},
+    testing::Values(BackdropCase{"none", 0, 30, 0x0F, black},
+                    BackdropCase{"A", A, 30, 0x16, 0x00F83418},
+                    BackdropCase{"B", B, 30, 0x2A, 0x0050D868},
+                    BackdropCase{"Select", Select, 30, 0x12, 0x00403CF8},
+                    BackdropCase{"Start", Start, 30, 0x28, 0x00F8A030},
+                    BackdropCase{"Up", Up, 30, 0x24, 0x00F874C8},
+                    BackdropCase{"Down", Down, 30, 0x1A, 0x00188410},
+                    BackdropCase{"Left", Left, 30, 0x30, 0x00F8FCF8},
+                    BackdropCase{"Right", Right, 30, 0x06, 0x00B00000},
+                    BackdropCase{"A_and_Right", A | Right, 30, 0x16, 0x00F83418},
+                    BackdropCase{"Start_and_Down", Down | Start, 30, 0x28, 0x00F8A030},
+                    BackdropCase{"Left_and_Right", Right | Left, 30, 0x30, 0x00F8FCF8},
                     // long enough to bring the ship against the top of its range
-                    BackdropCase{"Up_long", {VirtualKey::Up}, 150, 0x24, 0x00F874C8}),
+                    BackdropCase{"Up_long", Up, 150, 0x24, 0x00F874C8}),
     [](const testing::TestParamInfo<BackdropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Demo, BackdropReturnsToBlackWhenTheButtonIsReleased) {
     start("demo");
     machine.runFrames(10);
-    hold({VirtualKey::Z}, true);
+    hold(A);
     machine.runFrames(10);
-    hold({VirtualKey::Z}, false);
+    hold(0);
     machine.runFrames(2);
     EXPECT_EQ(screenLines(nextPicture(), 0, 7)[0], black);
 }
@@ -174,14 +171,14 @@ TEST_F(Demo, DpadFliesTheShip) {
     machine.runFrames(10);
     const int x = shipX();
     const int y = shipY();
-    hold({VirtualKey::Right, VirtualKey::Up}, true);
+    hold(Right | Up);
     machine.runFrames(10);
-    hold({VirtualKey::Right, VirtualKey::Up}, false);
+    hold(0);
     machine.runFrames(1);
     EXPECT_GT(shipX(), x);
     EXPECT_LT(shipY(), y);
     const int right = shipX();
-    hold({VirtualKey::Left}, true);
+    hold(Left);
     machine.runFrames(5);
     EXPECT_LT(shipX(), right);
 }
@@ -227,16 +224,16 @@ TEST_F(Demo, TunePlaysOnAllFiveChannels) {
 TEST_F(Demo, SelectSwitchesBetweenTuneAndTone) {
     start("demo");
     machine.runFrames(30);
-    hold({VirtualKey::C}, true);
+    hold(Select);
     machine.runFrames(20);
-    hold({VirtualKey::C}, false);
+    hold(0);
     machine.runFrames(5);
     EXPECT_EQ(soundStatus(), 0x01);
     EXPECT_NEAR(fundamental(record(120)), 440.0, 4.4);
 
-    hold({VirtualKey::C}, true);
+    hold(Select);
     machine.runFrames(3);
-    hold({VirtualKey::C}, false);
+    hold(0);
     machine.runFrames(5);
     EXPECT_EQ(soundStatus(), 0x1F);
     expectTune(record(300));

@@ -23,15 +23,15 @@ protected:
         m.emulator->busWrite(address, 1);
         m.emulator->busWrite(address, 0);
     }
+    Joypad& port1() { return *m.emulator->joypad1; }
     TestMachine m;
 };
 
-TEST_F(JoypadTest, EachKeyReachesItsBit) {
-    const int keys[8] = {VirtualKey::Z,  VirtualKey::X,    VirtualKey::C,    VirtualKey::V,
-                         VirtualKey::Up, VirtualKey::Down, VirtualKey::Left, VirtualKey::Right};
+constexpr uint8_t A = 0x01, B = 0x02, Up = 0x10, Left = 0x40, Right = 0x80;
+
+TEST_F(JoypadTest, EachButtonReachesItsBit) {
     for (int button = 0; button < 8; ++button) {
-        m.keys.releaseAll();
-        m.keys.set(keys[button], true);
+        port1().buttons = uint8_t(1u << button);
         strobe(0x4016);
         const auto values = readPort(0x4016, 8);
         for (int bit = 0; bit < 8; ++bit)
@@ -39,9 +39,8 @@ TEST_F(JoypadTest, EachKeyReachesItsBit) {
     }
 }
 
-TEST_F(JoypadTest, ZAndUpThenFortyForEver) {
-    m.keys.set(VirtualKey::Z, true);
-    m.keys.set(VirtualKey::Up, true);
+TEST_F(JoypadTest, AAndUpThenFortyForEver) {
+    port1().buttons = A | Up;
     strobe(0x4016);
     const std::vector<uint8_t> expected = {0x41, 0x40, 0x40, 0x40, 0x41, 0x40, 0x40, 0x40, 0x40, 0x40};
     EXPECT_EQ(readPort(0x4016, 10), expected);
@@ -49,11 +48,10 @@ TEST_F(JoypadTest, ZAndUpThenFortyForEver) {
 }
 
 TEST_F(JoypadTest, OnlyTheFallingEdgeLatches) {
-    m.keys.set(VirtualKey::X, true);
+    port1().buttons = B;
     strobe(0x4016);
-    m.keys.set(VirtualKey::X, false);
-    m.keys.set(VirtualKey::Z, true);
-    EXPECT_EQ(readPort(0x4016, 2), (std::vector<uint8_t>{0x40, 0x41})) << "keys pressed after the latch wait";
+    port1().buttons = A;
+    EXPECT_EQ(readPort(0x4016, 2), (std::vector<uint8_t>{0x40, 0x41})) << "buttons pressed after the latch wait";
 
     m.emulator->busWrite(0x4016, 1);
     EXPECT_EQ(readPort(0x4016, 1), (std::vector<uint8_t>{0x40})) << "writing 1 does not reload";
@@ -64,8 +62,7 @@ TEST_F(JoypadTest, OnlyTheFallingEdgeLatches) {
 }
 
 TEST_F(JoypadTest, OppositeDirectionsAreBothReported) {
-    m.keys.set(VirtualKey::Left, true);
-    m.keys.set(VirtualKey::Right, true);
+    m.emulator->joypad2->buttons = Left | Right;
     strobe(0x4017);
     const auto values = readPort(0x4017, 8);
     EXPECT_EQ(values[6], 0x41);
@@ -73,13 +70,13 @@ TEST_F(JoypadTest, OppositeDirectionsAreBothReported) {
 }
 
 TEST_F(JoypadTest, BeforeAnyLatchEveryReadIsForty) {
-    m.keys.set(VirtualKey::Z, true);
+    m.emulator->setButtons(A, A);
     EXPECT_EQ(readPort(0x4016, 3), std::vector<uint8_t>(3, 0x40));
     EXPECT_EQ(readPort(0x4017, 3), std::vector<uint8_t>(3, 0x40));
 }
 
 TEST_F(JoypadTest, PortsSurviveSoftReset) {
-    m.keys.set(VirtualKey::Z, true);
+    port1().buttons = A;
     strobe(0x4016);
     m.powerOn();
     testing::internal::CaptureStdout();

@@ -1,6 +1,8 @@
 // The iNES loader: header decoding, refusals, page tables and CHR RAM.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -49,15 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"ramBanks3", {2, 1, 0x00, 0x00, 3}, 0, 0, 3, false}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
-TEST(Cartridge, UnsupportedMapperPrintsItsNumberWaitsAndExitsWithFailure) {
+TEST(Cartridge, UnsupportedMapperIsAReasonWithItsNumber) {
     TestMachine m;
     const auto image = makeImage({2, 1, 0x10, 0x45, 0});  // $45 is not the "D" byte: mapper $41
     testing::internal::CaptureStdout();
-    const int result = m.cartridge.loadImageData(image.data(), image.size());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sorry! Unsupported mapper #65\nExit after 5 sec.");
-    EXPECT_EQ(result, Cartridge::UnsupportedMapper);
-    EXPECT_EQ(m.process.sleeps, std::vector<uint32_t>{5000});
-    EXPECT_EQ(m.process.exits, std::vector<int>{1});
+    const Reason refusal = m.cartridge.loadImageData(image.data(), image.size());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the loader prints nothing: its hosts word it";
+    EXPECT_EQ(refusal.kind, Reason::Kind::UnsupportedMapper);
+    EXPECT_EQ(refusal.text, "unsupported mapper 65");
+    EXPECT_EQ(m.cartridge.mapperNumber, 65u);
 }
 
 TEST(Cartridge, TrainerIsSkipped) {
@@ -135,9 +137,9 @@ std::vector<RefusedCase> refusedImages() {
 TEST(Cartridge, RefusesIncompleteAndOversizedImages) {
     for (const RefusedCase& c : refusedImages()) {
         TestMachine m;
-        EXPECT_EQ(m.cartridge.loadImageData(c.image.data(), c.image.size()), Cartridge::Refused)
-            << c.name << " (" << c.image.size() << " bytes)";
-        EXPECT_TRUE(m.process.exits.empty()) << c.name;
+        const Reason refusal = m.cartridge.loadImageData(c.image.data(), c.image.size());
+        EXPECT_EQ(refusal.kind, Reason::Kind::NotAnImage) << c.name << " (" << c.image.size() << " bytes)";
+        EXPECT_EQ(refusal.text, "not an iNES image") << c.name;
     }
 }
 
@@ -166,10 +168,51 @@ TEST(Cartridge, LoadsFromFileAndRefusesMissingFile) {
     TestMachine m;
     EXPECT_TRUE(m.loadFile(path));
     EXPECT_EQ(m.cartridge.mirroring, 1);
-    TestMachine missing;
-    EXPECT_EQ(missing.cartridge.loadImage("/nonexistent/image.nes"), Cartridge::Refused);
-    TestMachine directory;
-    EXPECT_EQ(directory.cartridge.loadImage(PARVEX_TEST_BINARY_DIR), Cartridge::Refused);
+    std::remove(path.c_str());
+}
+
+// A file the loader cannot take gives the kind and, named by its path, the reason.
+TEST(Cartridge, AFileRefusedNamesItselfAndTheReason) {
+    const std::string directory = PARVEX_TEST_BINARY_DIR;
+    const std::string text = directory + "/cartridge-test.txt";
+    const std::string pipe = directory + "/cartridge-test.fifo";
+    std::FILE* file = std::fopen(text.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("hello\n", file);
+    std::fclose(file);
+    std::remove(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        Reason::Kind kind;
+        std::string text;
+    } cases[] = {
+        {"/nonexistent/image.nes", Reason::Kind::UnreadableFile, "/nonexistent/image.nes: No such file or directory"},
+        {directory, Reason::Kind::UnreadableFile, directory + ": Is a directory"},
+        {pipe, Reason::Kind::UnreadableFile, pipe + ": not a regular file"},  // and no wait for a writer
+        {text, Reason::Kind::NotAnImage, text + ": not an iNES image"},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        const Reason refusal = m.cartridge.loadImage(c.path.c_str());
+        EXPECT_EQ(refusal.kind, c.kind) << c.path;
+        EXPECT_EQ(refusal.text, c.text);
+    }
+    std::remove(text.c_str());
+    std::remove(pipe.c_str());
+}
+
+TEST(Cartridge, AFileLargerThanAnyImageLoadsWithTheRestUnread) {
+    const std::string path = std::string(PARVEX_TEST_BINARY_DIR) + "/cartridge-test-large.nes";
+    auto image = makeImage({2, 1});
+    image.resize(std::size_t(3) << 20, 0xCC);  // past the largest image the tables can hold
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(image.data(), 1, image.size(), file);
+    std::fclose(file);
+    TestMachine m;
+    EXPECT_TRUE(m.loadFile(path));
+    EXPECT_LT(m.cartridge.image.size(), image.size());
     std::remove(path.c_str());
 }
 

@@ -67,7 +67,7 @@ TEST_F(MemoryMap, SpriteDmaStallsTheProcessor) {
 }
 
 TEST_F(MemoryMap, EachControllerPortLatchesOnlyFromItsOwnRegister) {
-    m.keys.set(VirtualKey::Z, true);
+    e().setButtons(0x01, 0x01);  // A on both
     e().busWrite(0x4017, 1);
     e().busWrite(0x4017, 0);
     EXPECT_EQ(e().busRead(0x4017), 0x41);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "player/KeyBindings.h"
-#include "window/Keyboard.h"
+#include "host/Keyboard.h"
 
 namespace parvex {
 namespace {

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "TestKeyboard.h"
 #include "TestMachine.h"
 #include "cpu/CPU.h"
-#include "input/Gamepads.h"
+#include "host/Gamepads.h"
 #include "input/Joypad.h"
 #include "player/Player.h"
 #include "player/StopRequest.h"
@@ -44,11 +45,11 @@ class PlayerTest : public testing::Test {
 protected:
     struct Run {
         TestMachine m;
+        TestKeyboard keys;
         StopAfter stop;
-        Player player{m.machine, m.window, stop};
+        Player player{m.machine, m.window, stop, keys};
 
         explicit Run() {
-            m.graphics.capture = true;
             EXPECT_TRUE(m.loadFile(std::string(PARVEX_ROMS_DIR) + "/demo.nes"));
             m.powerOn();
         }
@@ -57,9 +58,9 @@ protected:
         }
         // A key held for one turn, then let go.
         void press(int virtualKey) {
-            m.keys.set(virtualKey, true);
+            keys.set(virtualKey, true);
             player.turn();
-            m.keys.set(virtualKey, false);
+            keys.set(virtualKey, false);
         }
     };
 
@@ -84,12 +85,12 @@ TEST_F(PlayerTest, APauseHoldsTheMachineBetweenFramesAndResumingCarriesOnExactly
         paused.turns(100);
         paused.press(key);
         EXPECT_TRUE(paused.player.isPaused());
-        const int blits = paused.m.graphics.blits;
+        const uint64_t frames = paused.m.screen.frames;
         const uint64_t cycles = paused.m.emulator->cpu->totalCycles;
         paused.turns(40);
-        EXPECT_EQ(paused.m.graphics.blits, blits) << "no frame while paused";
+        EXPECT_EQ(paused.m.screen.frames, frames) << "no frame while paused";
         EXPECT_EQ(paused.m.emulator->cpu->totalCycles, cycles);
-        EXPECT_EQ(paused.m.process.sleeps, std::vector<uint32_t>(41, Player::pausedTurnMs))
+        EXPECT_EQ(paused.m.clock.waits, std::vector<uint32_t>(41, Player::pausedTurnMs))
             << "each paused turn rests a frame's time instead of spinning";
         EXPECT_EQ(paused.m.audio.pauses, 1);
         EXPECT_EQ(paused.m.audio.resumes, 0);
@@ -99,8 +100,8 @@ TEST_F(PlayerTest, APauseHoldsTheMachineBetweenFramesAndResumingCarriesOnExactly
         EXPECT_EQ(paused.m.audio.resumes, 1);
         paused.turns(49);
 
-        EXPECT_EQ(paused.m.graphics.blits, straight.m.graphics.blits) << "key " << key;
-        EXPECT_EQ(paused.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "key " << key;
+        EXPECT_EQ(paused.m.screen.frames, straight.m.screen.frames) << "key " << key;
+        EXPECT_EQ(paused.m.frame(), straight.m.frame()) << "key " << key;
         EXPECT_EQ(paused.m.audio.samples, straight.m.audio.samples) << "key " << key;
         EXPECT_EQ(paused.m.emulator->cpu->totalCycles, straight.m.emulator->cpu->totalCycles) << "key " << key;
     }
@@ -108,14 +109,14 @@ TEST_F(PlayerTest, APauseHoldsTheMachineBetweenFramesAndResumingCarriesOnExactly
 
 TEST_F(PlayerTest, AHeldPauseKeyTogglesOnceAndEitherKeyTogglesBack) {
     Run run;
-    run.m.keys.set(VirtualKey::P, true);
+    run.keys.set(VirtualKey::P, true);
     run.turns(10);
     EXPECT_TRUE(run.player.isPaused());
-    run.m.keys.set(VirtualKey::Pause, true);  // the other key, newly down
+    run.keys.set(VirtualKey::Pause, true);  // the other key, newly down
     run.turns(5);
     EXPECT_FALSE(run.player.isPaused());
-    run.m.keys.set(VirtualKey::P, false);
-    run.m.keys.set(VirtualKey::Pause, false);
+    run.keys.set(VirtualKey::P, false);
+    run.keys.set(VirtualKey::Pause, false);
     run.turns(1);
     run.press(VirtualKey::P);
     EXPECT_TRUE(run.player.isPaused());
@@ -129,14 +130,14 @@ TEST_F(PlayerTest, F1ResetsOncePerPressWhilePausedAndTheLatchCarriesIntoFrames) 
     run.press(VirtualKey::P);
     testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
-    run.m.keys.set(VirtualKey::F1, true);
+    run.keys.set(VirtualKey::F1, true);
     run.turns(5);
     EXPECT_EQ(run.m.emulator->cpu->pc, run.m.emulator->readWord(0xFFFC)) << "reset, and no instruction run since";
     run.press(VirtualKey::P);  // resumed with F1 still held: no second reset
     run.turns(5);
-    run.m.keys.set(VirtualKey::F1, false);
+    run.keys.set(VirtualKey::F1, false);
     run.turns(1);
-    run.m.keys.set(VirtualKey::F1, true);
+    run.keys.set(VirtualKey::F1, true);
     run.turns(1);
     EXPECT_EQ(resetBanners(testing::internal::GetCapturedStdout()), 2);
     testing::internal::CaptureStdout();
@@ -149,29 +150,40 @@ TEST_F(PlayerTest, RunsUntilAskedToStopAndEndsWithThatStatus) {
         run.stop.turns = 7;
         run.stop.status = status;
         EXPECT_EQ(run.player.run(), status);
-        EXPECT_EQ(run.m.graphics.blits, 7);
+        EXPECT_EQ(run.m.screen.frames, 7u);
     }
 }
 
-TEST_F(PlayerTest, GamepadsPressTheirPortsKeysFromTheNextFrame) {
+TEST_F(PlayerTest, EachTurnsFrameHoldsTheKeysAndPadsAsTheTurnBegan) {
     Run run;
+    run.keys.set(VirtualKey::X, true);
+    run.turns(1);
+    EXPECT_EQ(run.m.emulator->joypad1->buttons, 0x02) << "the keyboard drives both ports";
+    EXPECT_EQ(run.m.emulator->joypad2->buttons, 0x02);
+
     FixedGamepads pads;
     run.player.useGamepads(pads);
     pads.held[0] = 0x01;  // A on the first pad
     pads.held[1] = 0x80;  // Right on the second
     run.turns(1);
-    IKeyState& port1 = *run.m.emulator->joypad1->keySource;
-    IKeyState& port2 = *run.m.emulator->joypad2->keySource;
-    EXPECT_TRUE(isKeyDown(port1, VirtualKey::Z));
-    EXPECT_FALSE(isKeyDown(port1, VirtualKey::Right));
-    EXPECT_TRUE(isKeyDown(port2, VirtualKey::Right));
-    EXPECT_FALSE(isKeyDown(port2, VirtualKey::Z));
-    run.m.keys.set(VirtualKey::X, true);
-    EXPECT_TRUE(isKeyDown(port1, VirtualKey::X)) << "the keyboard still drives both ports";
-    EXPECT_TRUE(isKeyDown(port2, VirtualKey::X));
+    EXPECT_EQ(run.m.emulator->joypad1->buttons, 0x03);
+    EXPECT_EQ(run.m.emulator->joypad2->buttons, 0x82);
+    run.keys.set(VirtualKey::X, false);
     pads.held[0] = 0;
+    EXPECT_EQ(run.m.emulator->joypad1->buttons, 0x03) << "nothing changes between turns";
     run.turns(1);
-    EXPECT_FALSE(isKeyDown(port1, VirtualKey::Z));
+    EXPECT_EQ(run.m.emulator->joypad1->buttons, 0x00);
+    EXPECT_EQ(run.m.emulator->joypad2->buttons, 0x80);
+}
+
+TEST_F(PlayerTest, APausedTurnHoldsTheButtonsOfTheLastFrame) {
+    Run run;
+    run.keys.set(VirtualKey::Z, true);
+    run.turns(1);
+    run.press(VirtualKey::P);
+    run.keys.set(VirtualKey::Z, false);
+    run.turns(3);
+    EXPECT_EQ(run.m.emulator->joypad1->buttons, 0x01) << "no frame runs, so nothing is read for one";
 }
 
 std::string stateFile(const std::string& name) { return std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".state"; }
@@ -195,20 +207,20 @@ TEST_F(PlayerTest, F5SavesAndF7LoadsOncePerPressAndTheGameGoesOnFromTheSave) {
     Run run;
     run.player.useStateFile(path);
     run.turns(100);
-    run.m.keys.set(VirtualKey::F5, true);  // saved before the turn's frame, held for three
+    run.keys.set(VirtualKey::F5, true);  // saved before the turn's frame, held for three
     run.turns(3);
-    run.m.keys.set(VirtualKey::F5, false);
+    run.keys.set(VirtualKey::F5, false);
     run.turns(40);
-    run.m.keys.set(VirtualKey::F7, true);  // back to frame 100 before the turn's frame
+    run.keys.set(VirtualKey::F7, true);  // back to frame 100 before the turn's frame
     run.turns(2);
-    run.m.keys.set(VirtualKey::F7, false);
+    run.keys.set(VirtualKey::F7, false);
     run.turns(58);
 
     const std::string out = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     EXPECT_EQ(occurrences(out, "State saved to " + path + "\n"), 1) << out;
     EXPECT_EQ(occurrences(out, "State loaded from " + path + "\n"), 1) << out;
-    EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture);
+    EXPECT_EQ(run.m.frame(), straight.m.frame());
     EXPECT_EQ(lastSamples(run.m.audio.samples, 60 * 735), lastSamples(straight.m.audio.samples, 60 * 735));
     std::remove(path.c_str());
 }
@@ -235,7 +247,7 @@ TEST_F(PlayerTest, ARefusedStateSaysWhyAndLeavesTheGameRunningAsItWas) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(occurrences(out, "State not loaded: "), 1) << out;
         EXPECT_EQ(occurrences(out, "State loaded"), 0) << out;
-        EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "file: \"" << contents << "\"";
+        EXPECT_EQ(run.m.frame(), straight.m.frame()) << "file: \"" << contents << "\"";
         EXPECT_EQ(run.m.audio.samples, straight.m.audio.samples) << "file: \"" << contents << "\"";
     }
     std::remove(path.c_str());
@@ -291,7 +303,7 @@ TEST_F(PlayerTest, AStateFileThatIsAPipeADeviceOrADirectoryIsRefusedWithoutWaiti
         const std::string out = testing::internal::GetCapturedStdout();
         testing::internal::CaptureStdout();
         EXPECT_EQ(occurrences(out, c.message), 1) << out;
-        EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "the game ran on";
+        EXPECT_EQ(run.m.frame(), straight.m.frame()) << "the game ran on";
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::is_directory(directory / "dir.state"));

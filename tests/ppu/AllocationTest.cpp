@@ -43,7 +43,7 @@ TEST(PpuAllocation, RenderingAndPresentingAllocateNothing) {
     m.ppu.scrollY = 101;
     for (unsigned n = 0; n < 64; ++n) m.setSprite(n, uint8_t(n * 3), 1, uint8_t(n & 0x23), uint8_t(n * 5));
 
-    const uint32_t* frame = m.ppu.frameBuffer.data();
+    const uint32_t* frame = m.ppu.frame.data();
     const uint16_t* sprites = m.ppu.spriteLayer.data();
     const uint16_t* background = m.ppu.backgroundLayer.data();
     const uint8_t* vram = m.ppu.vram.data();
@@ -54,8 +54,8 @@ TEST(PpuAllocation, RenderingAndPresentingAllocateNothing) {
         m.ppu.presentFrame();
     }
     EXPECT_EQ(allocations.load() - before, 0u);
-    EXPECT_EQ(m.machine.graphics.blits, 3);
-    EXPECT_EQ(m.ppu.frameBuffer.data(), frame);
+    EXPECT_EQ(m.machine.screen.frames, 3u);
+    EXPECT_EQ(m.ppu.frame.data(), frame);
     EXPECT_EQ(m.ppu.spriteLayer.data(), sprites);
     EXPECT_EQ(m.ppu.backgroundLayer.data(), background);
     EXPECT_EQ(m.ppu.vram.data(), vram);

@@ -8,16 +8,13 @@ using namespace parvex::test;
 
 namespace {
 
-uint32_t at(const std::vector<uint32_t>& picture, unsigned x, unsigned y) { return picture[y * 512 + x]; }
+uint32_t at(const std::vector<uint32_t>& picture, unsigned x, unsigned y) { return picture[y * 256 + x]; }
 
 class FrameOutputTest : public testing::Test {
 protected:
     PpuMachine m;
-    void SetUp() override {
-        ASSERT_TRUE(m.loaded);
-        m.machine.graphics.capture = true;
-    }
-    const std::vector<uint32_t>& picture() const { return m.machine.graphics.lastPicture; }
+    void SetUp() override { ASSERT_TRUE(m.loaded); }
+    const std::vector<uint32_t>& picture() const { return m.ppu.frame; }
 };
 
 TEST_F(FrameOutputTest, ColourTableIsThePrintedOneAndHasNoZero) {
@@ -40,7 +37,7 @@ TEST_F(FrameOutputTest, EmptyFrameShowsTheBackdropWithItsRule) {
     for (const auto& c : cases) {
         m.palette(0) = c.entry0;
         m.ppu.presentFrame();
-        ASSERT_EQ(picture().size(), 512u * 480u);
+        ASSERT_EQ(picture().size(), 256u * 240u);
         for (uint32_t pixel : picture()) ASSERT_EQ(pixel, c.pixel) << "entry 0 = " << std::hex << int(c.entry0);
     }
 }
@@ -52,75 +49,53 @@ TEST_F(FrameOutputTest, SpriteCoversBackgroundWhichCoversBackdrop) {
     m.ppu.backgroundLayer[10 * 256 + 21] = 0x001F;
     m.ppu.spriteLayer[10 * 256 + 22] = 0x07E0;
     m.ppu.presentFrame();
-    EXPECT_EQ(at(picture(), 40, 20), 0x00F80000u);
-    EXPECT_EQ(at(picture(), 42, 20), 0x000000F8u);
-    EXPECT_EQ(at(picture(), 44, 20), 0x0000FC00u);
-    EXPECT_EQ(at(picture(), 46, 20), 0x00000400u);
+    EXPECT_EQ(at(picture(), 20, 10), 0x00F80000u);
+    EXPECT_EQ(at(picture(), 21, 10), 0x000000F8u);
+    EXPECT_EQ(at(picture(), 22, 10), 0x0000FC00u);
+    EXPECT_EQ(at(picture(), 23, 10), 0x00000400u);
 }
 
-TEST_F(FrameOutputTest, EachSourcePixelBecomesATwoByTwoBlock) {
+TEST_F(FrameOutputTest, EachLayerPixelIsOnePixelOfTheFrame) {
     m.palette(0) = 0x0F;
     m.ppu.backgroundLayer[0] = 0xFFFF;
     m.ppu.spriteLayer[239 * 256 + 255] = 0x8410;
     m.ppu.backgroundLayer[100 * 256 + 7] = 0x0017;
     m.ppu.presentFrame();
     const uint32_t backdrop = 0x00000400;
-    for (auto [x, y] : {std::pair{0u, 0u}, {1u, 0u}, {0u, 1u}, {1u, 1u}}) EXPECT_EQ(at(picture(), x, y), 0x00F8FCF8u);
-    EXPECT_EQ(at(picture(), 2, 0), backdrop);
-    EXPECT_EQ(at(picture(), 0, 2), backdrop);
-    for (auto [x, y] : {std::pair{510u, 478u}, {511u, 478u}, {510u, 479u}, {511u, 479u}})
-        EXPECT_EQ(at(picture(), x, y), 0x00808080u);
-    EXPECT_EQ(at(picture(), 509, 479), backdrop);
-    EXPECT_EQ(at(picture(), 511, 477), backdrop);
-    for (auto [x, y] : {std::pair{14u, 200u}, {15u, 200u}, {14u, 201u}, {15u, 201u}})
-        EXPECT_EQ(at(picture(), x, y), 0x000000B8u);
-    EXPECT_EQ(at(picture(), 16, 200), backdrop);
-    EXPECT_EQ(at(picture(), 14, 202), backdrop);
+    EXPECT_EQ(at(picture(), 0, 0), 0x00F8FCF8u);
+    EXPECT_EQ(at(picture(), 1, 0), backdrop);
+    EXPECT_EQ(at(picture(), 0, 1), backdrop);
+    EXPECT_EQ(at(picture(), 255, 239), 0x00808080u);
+    EXPECT_EQ(at(picture(), 254, 239), backdrop);
+    EXPECT_EQ(at(picture(), 255, 238), backdrop);
+    EXPECT_EQ(at(picture(), 7, 100), 0x000000B8u);
+    EXPECT_EQ(at(picture(), 8, 100), backdrop);
+    EXPECT_EQ(at(picture(), 7, 101), backdrop);
 }
 
-TEST_F(FrameOutputTest, OneBlitOfTheWholeBufferThenEverythingIsCleared) {
+TEST_F(FrameOutputTest, TheFrameGoesToTheScreenOnceAndTheLayersAreCleared) {
     m.ppu.backgroundLayer[5] = 0x1234;
     m.ppu.spriteLayer[7] = 0x4321;
+    const uint64_t before = m.machine.screen.frames;
     m.ppu.presentFrame();
-    EXPECT_EQ(m.machine.graphics.blits, 1);
-    const BitmapInfo& info = m.machine.graphics.lastInfo;
-    EXPECT_EQ(info.headerSize, 40u);
-    EXPECT_EQ(info.width, 512);
-    EXPECT_EQ(info.height, -480);
-    EXPECT_EQ(info.planes, 1);
-    EXPECT_EQ(info.bitCount, 32);
-    EXPECT_EQ(info.compression, 0u);
-    EXPECT_EQ(info.imageSize, 512u * 480u * 4u);
-    EXPECT_EQ(info.xPelsPerMeter, 0);
-    EXPECT_EQ(info.coloursUsed, 0u);
+    EXPECT_EQ(m.machine.screen.frames, before + 1);
+    EXPECT_EQ(m.machine.screen.last, m.ppu.frame.data()) << "the picture unit's own frame, not a copy";
+    EXPECT_EQ(at(picture(), 5, 0), expandRgb565(0x1234)) << "kept after it was handed over";
     for (uint16_t pixel : m.ppu.backgroundLayer) ASSERT_EQ(pixel, 0);
     for (uint16_t pixel : m.ppu.spriteLayer) ASSERT_EQ(pixel, 0);
-    for (uint32_t pixel : m.ppu.frameBuffer) ASSERT_EQ(pixel, 0u);
 }
 
-TEST(PpuConstruction, BuffersFollowTheWindowButNeverShrinkBelowTheDoubledPicture) {
+TEST(PpuConstruction, TheFrameAndLayersAreTheConsolesSizeWhateverTheWindow) {
     const struct {
         int32_t width, height;
-        std::size_t pixels;
-    } cases[] = {{512, 480, 512 * 480}, {256, 256, 512 * 480}, {640, 500, 640 * 500}};
+    } cases[] = {{512, 480}, {256, 256}, {640, 500}};
     for (const auto& c : cases) {
-        FakeClock clock;
-        RecordingProcess process;
-        HeldKeys keys;
-        CapturingGraphics graphics;
-        RecordingAudio audio;
-        StdoutConsole console;
-        HeadlessWindow window;
-        window.resize(c.width, c.height);
-        Emulator emulator(window, Host{clock, process, keys, graphics, audio, console, nullptr});
+        TestMachine m;
+        m.window.resize(c.width, c.height);
+        Emulator emulator(m.window, m.host);
         const PPU& ppu = *emulator.ppu;
-        EXPECT_EQ(ppu.outputWidth, c.width);
-        EXPECT_EQ(ppu.outputHeight, c.height);
-        EXPECT_EQ(ppu.bitmapInfo.width, c.width);
-        EXPECT_EQ(ppu.bitmapInfo.height, -c.height);
-        EXPECT_EQ(ppu.bitmapInfo.imageSize, uint32_t(c.width * c.height * 4));
-        EXPECT_EQ(ppu.frameBuffer.size(), c.pixels);
-        EXPECT_EQ(ppu.deviceContext, static_cast<IDrawingContext*>(&graphics));
+        EXPECT_EQ(ppu.frame.size(), 256u * 240u);
+        for (uint32_t pixel : ppu.frame) ASSERT_EQ(pixel, 0u) << "black until the first frame";
         EXPECT_EQ(ppu.spriteLayer.size(), 256u * 240u);
         EXPECT_EQ(ppu.backgroundLayer.size(), 256u * 240u);
         EXPECT_EQ(ppu.vram.size(), 32768u);

@@ -78,10 +78,8 @@ protected:
             return {};
         }
         machine.powerOn();
-        machine.runFrames(framesToRun - 1);
-        machine.graphics.capture = true;
-        machine.runFrames(1);
-        return machine.graphics.lastPicture;
+        machine.runFrames(framesToRun);
+        return machine.frame();
     }
 };
 
@@ -102,9 +100,11 @@ long differingPixels(const std::string& path, const std::vector<uint32_t>& pictu
 
 TEST_P(RomFrame, MatchesTheRecordedPicture) {
     const RomCase& c = GetParam();
-    const std::vector<uint32_t> picture = run(c.rom);
-    ASSERT_EQ(picture.size(), std::size_t(pictureWidth) * pictureHeight);
-    const uint64_t hash = pictureHash(picture.data(), picture.size());
+    const std::vector<uint32_t> frame = run(c.rom);
+    ASSERT_EQ(frame.size(), std::size_t(PPU::width) * PPU::height);
+    const uint64_t hash = frameHash(frame.data());
+    // Compared and written as the screenshots show it.
+    const std::vector<uint32_t> picture = doubledPicture(frame.data());
 
     if (updating()) {
         writeHash(c.rom, hash);

@@ -1,12 +1,9 @@
 """Hostile images, a program that stops and a console without a cartridge raise, with
-the program's own message; the process carries on and the machine stays as it was."""
+the machine's reason; the process carries on and the machine stays as it was."""
 
 import pytest
 
 import parvex
-
-REFUSED = "Invalid ROM file! Shutting down..."
-
 
 def header(prg_banks=1, chr_banks=1, flags6=0, flags7=0):
     return b"NES\x1a" + bytes([prg_banks, chr_banks, flags6, flags7]) + bytes(8)
@@ -28,25 +25,33 @@ HOSTILE = {
 
 
 @pytest.mark.parametrize("make", HOSTILE.values(), ids=HOSTILE.keys())
-def test_refused_images_raise_the_programs_message(build, make):
-    with pytest.raises(parvex.ImageError, match=r"^Invalid ROM file! Shutting down\.\.\.$"):
+def test_refused_images_raise_the_reason(build, make):
+    with pytest.raises(parvex.ImageError) as raised:
         parvex.Console(make(build.demo.read_bytes()))
+    assert str(raised.value) == "not an iNES image"
 
 
 @pytest.mark.parametrize("mapper", [3, 4, 0x47])
-def test_an_unsupported_mapper_raises_the_programs_message(build, mapper):
+def test_an_unsupported_mapper_raises_the_reason(build, mapper):
     console = parvex.Console()
     with pytest.raises(parvex.ImageError) as raised:
         console.load(demo_with_mapper(build.demo.read_bytes(), mapper))
-    assert str(raised.value) == f"Sorry! Unsupported mapper #{mapper}"
+    assert str(raised.value) == f"unsupported mapper {mapper}"
     assert not console.loaded
 
 
-def test_a_missing_file_is_refused(build, tmp_path):
-    with pytest.raises(parvex.ImageError, match=REFUSED):
-        parvex.Console(tmp_path / "missing.nes")
-    with pytest.raises(parvex.ImageError, match=REFUSED):
-        parvex.Console(tmp_path)
+def test_a_file_refused_is_named_with_the_reason(build, tmp_path):
+    text = tmp_path / "x.nes"
+    text.write_text("hello\n")
+    cases = {
+        tmp_path / "nosuch.nes": "No such file or directory",
+        tmp_path: "Is a directory",
+        text: "not an iNES image",
+    }
+    for path, reason in cases.items():
+        with pytest.raises(parvex.ImageError) as raised:
+            parvex.Console(path)
+        assert str(raised.value) == f"{path}: {reason}"
 
 
 def test_a_refused_image_leaves_the_running_machine_as_it_was(build):

@@ -73,21 +73,31 @@ std::vector<MalformedCase> malformedImages() {
 void runSafely(TestMachine& m, const std::string& name) {
     testing::internal::CaptureStdout();  // the programs print whatever they meet
     m.powerOn();
-    const int keys[] = {VirtualKey::Z, VirtualKey::Right, VirtualKey::V, VirtualKey::F1};
+    // A, Right and Start on both ports, and the reset key, pressed and let go in turn.
+    const uint8_t buttons[] = {0x01, 0x80, 0x08};
+    uint8_t held = 0;
+    bool resetHeld = false;
     for (int frame = 0; frame < framesToRun && !m.emulator->cpu->stopped; ++frame) {
-        m.keys.set(keys[frame % 4], frame % 7 < 3);
-        m.emulator->emulateFrame();
+        const bool down = frame % 7 < 3;
+        if (frame % 4 == 3)
+            resetHeld = down;
+        else
+            held = down ? uint8_t(held | buttons[frame % 4]) : uint8_t(held & ~buttons[frame % 4]);
+        m.emulator->setButtons(held, held);
+        m.emulator->emulateFrame(resetHeld);
     }
     testing::internal::GetCapturedStdout();
-    for (int status : m.process.exits) EXPECT_EQ(status, 1) << name << ": only the invalid-opcode stop may exit";
+    if (m.emulator->cpu->stopped) {
+        EXPECT_EQ(m.machine.stopReason().kind, Reason::Kind::InvalidOpcode) << name << ": a stop comes with its reason";
+    }
 }
 
 TEST(MalformedImages, AreRefusedOrRunSafely) {
     for (const MalformedCase& c : malformedImages()) {
         TestMachine m;
-        const int result = m.cartridge.loadImageData(c.image.data(), c.image.size());
-        EXPECT_EQ(result == Cartridge::Loaded, c.loads) << c.name;
-        if (result != Cartridge::Loaded) continue;
+        const Reason refusal = m.cartridge.loadImageData(c.image.data(), c.image.size());
+        EXPECT_EQ(!refusal, c.loads) << c.name << ": " << refusal.text;
+        if (refusal) continue;
         m.emulator->cartridge = &m.cartridge;
         runSafely(m, c.name);
     }

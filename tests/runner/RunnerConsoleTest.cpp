@@ -68,29 +68,4 @@ TEST(RunnerConsole, CountsRepeatsPastTheHundredthPrint) {
     for (const auto& c : cases) EXPECT_EQ(consoleOutput(c.use), c.output) << c.name;
 }
 
-TEST(RunnerConsole, HeldMessagesArePrintedOrDropped) {
-    EXPECT_EQ(consoleOutput([](RunnerConsole& c) {
-                  c.hold();
-                  c.print("banner\n");
-                  c.release();
-                  c.print("after\n");
-              }),
-              "banner\nafter\n");
-    EXPECT_EQ(consoleOutput([](RunnerConsole& c) {
-                  c.hold();
-                  c.print("Sorry! Unsupported mapper #3\nExit after 5 sec.");
-                  c.dropHeld();
-                  c.print("after\n");
-              }),
-              "after\n");
-    // Held prints count toward the hundred once released.
-    EXPECT_EQ(consoleOutput([](RunnerConsole& c) {
-                  c.hold();
-                  printTimes(c, 60, "x\n");
-                  c.release();
-                  printTimes(c, 60, "x\n");
-              }),
-              times(100, "x\n") + "... repeated 20 more times: x\n");
-}
-
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "runner/InputScript.h"
 #include "runner/RunnerOptions.h"
-#include "input/KeyState.h"
 
 using namespace parvex;
 
@@ -165,23 +164,22 @@ TEST(InputScript, AppliesChangesFromTheirFrameOn) {
     std::string error;
     ASSERT_TRUE(script.parse("# start the game\n120 start\n130 right+A  # run\n\n140 -\n125 2:b+select\n", "s", error))
         << error;
-    HeldKeys port1, port2;
-    auto down = [](HeldKeys& keys, int key) { return isKeyDown(keys, key); };
+    // Bits in reading order: A, B, Select, Start, Up, Down, Left, Right.
+    constexpr uint8_t A = 0x01, B = 0x02, Select = 0x04, Start = 0x08, Right = 0x80;
+    uint8_t port1 = 0;
+    uint8_t port2 = 0;
     script.apply(119, port1, port2);
-    EXPECT_FALSE(down(port1, VirtualKey::V));
+    EXPECT_EQ(port1, 0);
     script.apply(120, port1, port2);
-    EXPECT_TRUE(down(port1, VirtualKey::V));
+    EXPECT_EQ(port1, Start);
     script.apply(125, port1, port2);
-    EXPECT_TRUE(down(port2, VirtualKey::X));
-    EXPECT_TRUE(down(port2, VirtualKey::C));
-    EXPECT_TRUE(down(port1, VirtualKey::V)) << "port 1 holds until its next change";
+    EXPECT_EQ(port2, B | Select);
+    EXPECT_EQ(port1, Start) << "port 1 holds until its next change";
     script.apply(130, port1, port2);
-    EXPECT_FALSE(down(port1, VirtualKey::V)) << "a change replaces all of the port's buttons";
-    EXPECT_TRUE(down(port1, VirtualKey::Right));
-    EXPECT_TRUE(down(port1, VirtualKey::Z));
+    EXPECT_EQ(port1, Right | A) << "a change replaces all of the port's buttons";
     script.apply(200, port1, port2);
-    EXPECT_FALSE(down(port1, VirtualKey::Right));
-    EXPECT_TRUE(down(port2, VirtualKey::X));
+    EXPECT_EQ(port1, 0);
+    EXPECT_EQ(port2, B | Select);
 }
 
 TEST(InputScript, SkipsAUtf8ByteOrderMarkAtTheStart) {

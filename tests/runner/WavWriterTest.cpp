@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "runner/WavWriter.h"
 
 using namespace parvex;

@@ -16,7 +16,6 @@
 
 #include "TestMachine.h"
 #include "app/EmulatorState.h"
-#include "app/Fnv1a.h"
 #include "apu/APU.h"
 #include "apu/APU_DMC.h"
 #include "apu/APU_Square.h"
@@ -25,6 +24,7 @@
 #include "input/Joypad.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
+#include "state/Fnv1a.h"
 #include "state/StateReader.h"
 #include "state/StateWriter.h"
 
@@ -44,9 +44,6 @@ const std::string mapper2 = built("tests/runner/mapper2.nes");
 
 constexpr uint16_t inNmiFlag = 0x0000;  // set by the busy cartridges while their NMI handler runs
 
-const int buttonKeys[8] = {VirtualKey::Z,  VirtualKey::X,    VirtualKey::C,    VirtualKey::V,
-                           VirtualKey::Up, VirtualKey::Down, VirtualKey::Left, VirtualKey::Right};
-
 APU_DMC& dmcOf(Emulator& emulator) { return static_cast<APU_DMC&>(*emulator.apu->channels[4]); }
 
 bool midSample(Emulator& emulator) {
@@ -61,17 +58,16 @@ public:
     explicit ScriptedMachine(const std::string& rom) {
         loaded = t.loadFile(rom);
         t.powerOn();
-        t.graphics.capture = true;
     }
 
     void frames(int count) {
         for (int i = 0; i < count; ++i, ++frame) {
-            const unsigned held = (frame / 7) * 37u % 256u;
-            for (int bit = 0; bit < 8; ++bit) t.keys.set(buttonKeys[bit], (held >> bit & 1) != 0);
+            const uint8_t held = uint8_t((frame / 7) * 37u % 256u);
+            t.emulator->setButtons(held, held);
             t.emulator->emulateFrame();
         }
     }
-    uint64_t hash() const { return pictureHash(t.graphics.lastPicture.data(), t.graphics.lastPicture.size()); }
+    uint64_t hash() const { return frameHash(t.frame().data()); }
     Bytes save() const { return t.machine.saveState(); }
     bool load(const Bytes& state, std::string& reason) { return t.machine.loadState(state.data(), state.size(), reason); }
     Emulator& emulator() { return *t.emulator; }

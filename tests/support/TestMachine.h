@@ -1,60 +1,49 @@
 #pragma once
-// A whole machine on fakes: no window, no sound card, no real clock, and exits that
-// return so a test can see them.
+// A whole machine on fakes: no window, no sound card, no real clock.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
 #include "app/Emulator.h"
-#include "app/Host.h"
 #include "app/Machine.h"
+#include "host/Console.h"
+#include "host/HeadlessHost.h"
+#include "host/Host.h"
 #include "memory/Cartridge.h"
+#include "ppu/PPU.h"
 #include "window/HeadlessWindow.h"
 
 namespace parvex::test {
 
-// A counter that moves by `stepTicks` at every reading.
+// A counter that moves by `stepTicks` at every reading, and by the time waited at
+// every wait, which it records.
 struct FakeClock final : IClock {
     int64_t now = 1;
     int64_t frequency = 1'000'000;
     int64_t stepTicks = 0;
     int64_t readings = 0;
+    std::vector<uint32_t> waits;  // milliseconds, in order
     int64_t queryPerformanceFrequency() override { return frequency; }
     int64_t queryPerformanceCounter() override {
         ++readings;
         return now += stepTicks;
     }
-};
-
-struct RecordingProcess final : IProcess {
-    std::vector<uint32_t> sleeps;
-    std::vector<int> exits;
-    // When set, each sleep moves this clock on by the time slept.
-    FakeClock* sleepsOn = nullptr;
-    void sleep(uint32_t milliseconds) override {
-        sleeps.push_back(milliseconds);
-        if (sleepsOn != nullptr) sleepsOn->now += int64_t(milliseconds) * sleepsOn->frequency / 1000;
-    }
-    void exit(int status) override { exits.push_back(status); }
-};
-
-// Counts blits and, when `capture` is set, keeps a copy of the last picture.
-struct CapturingGraphics final : IGraphics, IDrawingContext {
-    int blits = 0;
-    bool capture = false;
-    BitmapInfo lastInfo;
-    std::vector<uint32_t> lastPicture;
-    IDrawingContext& getDC(WindowHandle) override { return *this; }
-    void blit(const BitmapInfo& info, const uint32_t* pixels) override {
-        ++blits;
-        lastInfo = info;
-        const int32_t rows = info.height < 0 ? -info.height : info.height;
-        if (capture) lastPicture.assign(pixels, pixels + std::size_t(info.width) * std::size_t(rows));
+    void wait(uint32_t milliseconds) override {
+        waits.push_back(milliseconds);
+        now += int64_t(milliseconds) * frequency / 1000;
     }
 };
+
+// The picture doubled as the player's window and the screenshots show it: 512x480,
+// every pixel of the frame a 2x2 block.
+inline std::vector<uint32_t> doubledPicture(const uint32_t* frame) {
+    constexpr std::size_t width = 2 * PPU::width;
+    std::vector<uint32_t> picture(width * 2 * PPU::height);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = frame[(i / width / 2) * PPU::width + i % width / 2];
+    return picture;
+}
 
 struct RecordingAudio final : IAudioStream {
     bool available = true;
@@ -108,27 +97,30 @@ inline std::size_t prgOffset(const ImageLayout& layout, int bank, std::size_t of
 class TestMachine {
 public:
     FakeClock clock;
-    RecordingProcess process;
-    HeldKeys keys;
-    CapturingGraphics graphics;
+    HeadlessScreen screen;
     RecordingAudio audio;
     StdoutConsole console;
     HeadlessWindow window;
-    Host host{clock, process, keys, graphics, audio, console, nullptr};
+    Host host{clock, screen, audio, console, nullptr};
     Machine machine{window, host, 0.0f};  // unpaced
     Emulator* const emulator = &machine.emulator();
     Cartridge& cartridge = machine.cartridge();
 
     // Loaded and handed to the emulator, not yet powered on.
-    bool load(const std::vector<uint8_t>& image) { return machine.insert(image.data(), image.size()) == Cartridge::Loaded; }
-    bool loadFile(const std::string& path) { return machine.insert(path.c_str()) == Cartridge::Loaded; }
+    bool load(const std::vector<uint8_t>& image) { return !machine.insert(image.data(), image.size()); }
+    bool loadFile(const std::string& path) { return !machine.insert(path.c_str()); }
 
     // The first reset, as every program starts.
     void powerOn() { machine.powerOn(); }
 
-    void runFrames(int frames) {
-        for (int i = 0; i < frames; ++i) emulator->emulateFrame();
+    // Frames with the soft-reset key as given; the controllers hold what the ports'
+    // buttons say (Emulator::setButtons).
+    void runFrames(int frames, bool resetHeld = false) {
+        for (int i = 0; i < frames; ++i) emulator->emulateFrame(resetHeld);
     }
+
+    // The last finished picture, 256x240.
+    const std::vector<uint32_t>& frame() const { return emulator->ppu->frame; }
 };
 
 // Path of a test cartridge built from tests/<dir>/ (in that test's binary directory).

@@ -3,7 +3,8 @@
 
 namespace parvex {
 
-// The gamepads plugged into the controller ports, as the buttons they hold.
+// The gamepads plugged into the controller ports, as the buttons they hold; the player
+// joins them with its keyboard's.
 class IGamepads {
 public:
     virtual ~IGamepads() = default;

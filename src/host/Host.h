@@ -1,20 +1,17 @@
 #pragma once
-#include "app/Clock.h"
-#include "app/Console.h"
-#include "app/Process.h"
-#include "apu/AudioStream.h"
-#include "input/KeyState.h"
-#include "window/DrawingContext.h"
+#include "host/AudioStream.h"
+#include "host/Clock.h"
+#include "host/Console.h"
+#include "host/FrameSink.h"
 
 namespace parvex {
 
 // The services of the machine the emulator runs on. The player hands in SDL, OpenAL
-// and the system clock; the headless runner and the tests their own.
+// and the system clock; the headless runner and the tests their own. The machine
+// reads no keys here: its hosts set the controller ports' buttons as values.
 struct Host {
     IClock& clock;
-    IProcess& process;
-    IKeyState& keys;
-    IGraphics& graphics;
+    IFrameSink& screen;
     IAudioStream& audio;
     IConsole& console;
     // File the processor creates empty at start-up; null creates none.

@@ -5,7 +5,7 @@ namespace parvex {
 
 // Where the machine's own messages go (the reset banner, "CPU HALT!", the
 // unhandled-read message and the rest). The player prints them to standard output;
-// other hosts may count, hold or silence them.
+// other hosts may count, keep or silence them.
 class IConsole {
 public:
     virtual ~IConsole() = default;

@@ -19,11 +19,4 @@ public:
     virtual void resume() {}
 };
 
-// Accepts every block and plays nothing.
-class SilentAudioStream final : public IAudioStream {
-public:
-    bool open() override { return true; }
-    void play(const int16_t*, std::size_t) override {}
-};
-
 }  // namespace parvex
