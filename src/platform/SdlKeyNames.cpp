@@ -1,19 +1,16 @@
 #include "platform/SdlKeyNames.h"
 
-#include <SDL.h>
-
 #include <string>
+
+#include "platform/SdlKeyState.h"
 
 namespace parvex {
 
 int SdlKeyNames::code(std::string_view name) {
     const std::string text(name);
-    if (SDL_strcasecmp(text.c_str(), "comma") == 0) return SDLK_COMMA;
-    if (SDL_strcasecmp(text.c_str(), "semicolon") == 0) return SDLK_SEMICOLON;
     // SDL reads names up to their first NUL byte.
     if (text.empty() || text.find('\0') != std::string::npos) return -1;
-    const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
-    return key == SDLK_UNKNOWN ? -1 : int(key);
+    return SdlKeyState::virtualKeyNamed(text.c_str());
 }
 
 }  // namespace parvex

@@ -1,6 +1,7 @@
 #include "player/KeyBindings.h"
 
-#include "host/Keyboard.h"
+#include "host/Gamepads.h"
+#include "host/KeyState.h"
 
 namespace parvex {
 
@@ -10,7 +11,7 @@ enum Action : int { Pause = -1, Save = -2, Load = -3, FrameAdvance = -4, Screens
 
 }  // namespace
 
-KeyBindings::KeyBindings(const PlayerSettings& chosen, IKeyboard& keyboard) : settings(chosen), keyboard(keyboard) {
+KeyBindings::KeyBindings(const PlayerSettings& chosen, IKeyState& keyboard) : settings(chosen), keyboard(keyboard) {
     bind(settings.pause, Pause);
     bind(settings.save, Save);
     bind(settings.load, Load);
@@ -25,7 +26,7 @@ void KeyBindings::bind(const PlayerSettings::Codes& codes, int action) {
 
 bool KeyBindings::anyDown(const PlayerSettings::Codes& codes) {
     for (const int code : codes)
-        if (keyboard.isDown(code)) return true;
+        if (isKeyDown(keyboard, code)) return true;
     return false;
 }
 
@@ -39,10 +40,19 @@ uint8_t KeyBindings::portButtons(int port) {
     return held;
 }
 
+KeyBindings::PortButtons KeyBindings::held(IGamepads* gamepads) {
+    PortButtons held{portButtons(0), portButtons(1)};
+    if (gamepads != nullptr) {
+        held.port1 |= gamepads->buttons(0);
+        held.port2 |= gamepads->buttons(1);
+    }
+    return held;
+}
+
 KeyBindings::Presses KeyBindings::presses() {
     Presses pressed;
     for (ActionKey& key : actionKeys) {
-        const bool down = keyboard.isDown(key.code);
+        const bool down = isKeyDown(keyboard, key.code);
         const bool fresh = down && !key.wasDown;
         key.wasDown = down;
         if (!fresh) continue;

@@ -7,12 +7,13 @@
 
 namespace parvex {
 
-class IKeyboard;
+class IGamepads;
+class IKeyState;
 
-// The keys the settings bind, read from the keyboard: each port's buttons, the keys
-// held for fast forward and rewind, and the player's actions once per press. A key of
-// an action acts when it goes down, each key of a list on its own (as P and Pause
-// each pause once per press).
+// The keys the settings bind, read from the keyboard: each port's buttons (joined with
+// the gamepad on that port), the keys held for reset, fast forward and rewind, and the
+// player's actions once per press. A key of an action acts when it goes down, each key
+// of a list on its own (as P and Pause each pause once per press).
 class KeyBindings {
 public:
     // What was pressed since the last look; slot -1 when no slot key was.
@@ -25,11 +26,20 @@ public:
         int slot = -1;
     };
 
-    KeyBindings(const PlayerSettings& settings, IKeyboard& keyboard);
+    // What each port holds.
+    struct PortButtons {
+        uint8_t port1 = 0;
+        uint8_t port2 = 0;
+    };
+
+    KeyBindings(const PlayerSettings& settings, IKeyState& keyboard);
 
     // Port 0 or 1: bit i for the i-th button a port reads (A, B, Select, Start, Up,
-    // Down, Left, Right).
+    // Down, Left, Right), from the port's keys.
     uint8_t portButtons(int port);
+    // Each port's keys or-ed with the buttons of its gamepad (port 1's asked first).
+    PortButtons held(IGamepads* gamepads);
+    bool resetHeld() { return anyDown(settings.reset); }
     bool fastForwardHeld() { return anyDown(settings.fastForward); }
     bool rewindHeld() { return anyDown(settings.rewind); }
     // Looks at every action key once; call once per turn.
@@ -47,7 +57,7 @@ private:
     void bind(const PlayerSettings::Codes& codes, int action);
 
     PlayerSettings settings;
-    IKeyboard& keyboard;
+    IKeyState& keyboard;
     std::vector<ActionKey> actionKeys;
 };
 

@@ -21,6 +21,7 @@ struct PlayerSettings {
     };
 
     std::array<Port, 2> ports;
+    Codes reset;
     Codes pause;
     Codes save;
     Codes load;

@@ -134,7 +134,8 @@ bool Pass::applyKey(const std::string& setting, std::string_view value, std::str
         PlayerSettings::Codes PlayerSettings::*codes;
     };
     static constexpr Named keys[] = {
-        {"pause", &PlayerSettings::pause},           {"save", &PlayerSettings::save},
+        {"reset", &PlayerSettings::reset},           {"pause", &PlayerSettings::pause},
+        {"save", &PlayerSettings::save},
         {"load", &PlayerSettings::load},             {"fast_forward", &PlayerSettings::fastForward},
         {"rewind", &PlayerSettings::rewind},         {"frame_advance", &PlayerSettings::frameAdvance},
         {"screenshot", &PlayerSettings::screenshot},

@@ -1,18 +1,29 @@
-// The keys the settings bind: each port's buttons from its own keys, held keys, and the
-// player's actions once per press of each key.
+// The keys the settings bind: each port's buttons from its own keys joined with its
+// pad, held keys, and the player's actions once per press of each key.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
+#include "host/Gamepads.h"
+#include "host/KeyState.h"
 #include "player/KeyBindings.h"
-#include "host/Keyboard.h"
 
 namespace parvex {
 namespace {
 
-struct HeldCodes final : IKeyboard {
+struct HeldCodes final : IKeyState {
     std::set<int> down;
-    bool isDown(int code) override { return down.count(code) != 0; }
+    int16_t getKeyState(int code) override { return down.count(code) != 0 ? int16_t(-32768) : int16_t(0); }
+};
+
+struct FixedGamepads final : IGamepads {
+    uint8_t heldButtons[2] = {};
+    std::vector<int> asked;
+    uint8_t buttons(int port) override {
+        asked.push_back(port);
+        return heldButtons[port];
+    }
 };
 
 PlayerSettings twoPlayers() {
@@ -21,6 +32,7 @@ PlayerSettings twoPlayers() {
         settings.ports[0].keys[std::size_t(button)] = {100 + button};
         settings.ports[1].keys[std::size_t(button)] = {200 + button, 300 + button};
     }
+    settings.reset = {9};
     settings.pause = {1, 2};
     settings.save = {3};
     settings.load = {4};
@@ -44,6 +56,22 @@ TEST(KeyBindingsTest, EachPortReadsItsOwnKeys) {
     EXPECT_EQ(bindings.portButtons(1), 0x88);
     EXPECT_EQ(bindings.portButtons(2), 0);
     EXPECT_EQ(bindings.portButtons(-1), 0);
+}
+
+TEST(KeyBindingsTest, KeysAndPadTogetherOrTheirButtons) {
+    HeldCodes keyboard;
+    KeyBindings bindings(twoPlayers(), keyboard);
+    FixedGamepads pads;
+    keyboard.down = {100, 207};  // A on port 1, Right on port 2
+    pads.heldButtons[0] = 0x10;
+    pads.heldButtons[1] = 0x81;
+    const KeyBindings::PortButtons held = bindings.held(&pads);
+    EXPECT_EQ(held.port1, 0x11);
+    EXPECT_EQ(held.port2, 0x81);
+    EXPECT_EQ(pads.asked, (std::vector<int>{0, 1})) << "port 1's pad first, once each";
+    const KeyBindings::PortButtons keysAlone = bindings.held(nullptr);
+    EXPECT_EQ(keysAlone.port1, 0x01);
+    EXPECT_EQ(keysAlone.port2, 0x80);
 }
 
 TEST(KeyBindingsTest, ActionsOncePerPressOfEachKey) {
@@ -78,8 +106,9 @@ TEST(KeyBindingsTest, ActionsOncePerPressOfEachKey) {
     keyboard.down = {4, 5, 6};
     const KeyBindings::Presses pressed = bindings.presses();
     EXPECT_TRUE(pressed.load && pressed.frameAdvance && pressed.screenshot);
-    keyboard.down = {7};
+    keyboard.down = {7, 9};
     EXPECT_TRUE(bindings.fastForwardHeld());
+    EXPECT_TRUE(bindings.resetHeld());
     EXPECT_FALSE(bindings.rewindHeld());
 }
 

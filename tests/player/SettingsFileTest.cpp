@@ -24,11 +24,12 @@ const SettingsFile::Names names{SdlKeyNames::code, SdlGamepads::inputCode};
 PlayerSettings::Codes keys(std::initializer_list<int> codes) { return PlayerSettings::Codes(codes); }
 
 // The defaults are the keys the console's ports always had: Z, X, C, V and the arrows
-// on both ports, and the gamepads as they were wired before there was a file.
+// on both ports (as virtual-key codes), and the gamepads as they were wired before
+// there was a file.
 TEST(SettingsFileTest, DefaultsAreTheKeysThePortsAlwaysHad) {
     const PlayerSettings settings = SettingsFile::defaults(names);
     const SdlGamepads::Binding standard[2] = {SdlGamepads::standardBinding(0), SdlGamepads::standardBinding(1)};
-    const int expected[8] = {SDLK_z, SDLK_x, SDLK_c, SDLK_v, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT};
+    const int expected[8] = {90, 88, 67, 86, 38, 40, 37, 39};
     for (int port = 0; port < 2; ++port) {
         SCOPED_TRACE(port);
         for (int button = 0; button < 8; ++button) {
@@ -37,14 +38,15 @@ TEST(SettingsFileTest, DefaultsAreTheKeysThePortsAlwaysHad) {
         }
         EXPECT_EQ(settings.ports[port].pad, port + 1);
     }
-    EXPECT_EQ(settings.pause, keys({SDLK_p, SDLK_PAUSE}));
-    EXPECT_EQ(settings.save, keys({SDLK_F5}));
-    EXPECT_EQ(settings.load, keys({SDLK_F7}));
-    for (int slot = 0; slot < 10; ++slot) EXPECT_EQ(settings.slots[slot], keys({SDLK_0 + slot}));
-    EXPECT_EQ(settings.fastForward, keys({SDLK_TAB}));
-    EXPECT_EQ(settings.rewind, keys({SDLK_BACKSPACE}));
-    EXPECT_EQ(settings.frameAdvance, keys({SDLK_n}));
-    EXPECT_EQ(settings.screenshot, keys({SDLK_F12}));
+    EXPECT_EQ(settings.reset, keys({112}));
+    EXPECT_EQ(settings.pause, keys({80, 19}));
+    EXPECT_EQ(settings.save, keys({116}));
+    EXPECT_EQ(settings.load, keys({118}));
+    for (int slot = 0; slot < 10; ++slot) EXPECT_EQ(settings.slots[slot], keys({48 + slot}));
+    EXPECT_EQ(settings.fastForward, keys({9}));
+    EXPECT_EQ(settings.rewind, keys({8}));
+    EXPECT_EQ(settings.frameAdvance, keys({78}));
+    EXPECT_EQ(settings.screenshot, keys({123}));
     EXPECT_FALSE(settings.eightBySeven);
     EXPECT_FALSE(settings.integerScaling);
 }
@@ -90,7 +92,7 @@ bool unchanged(const PlayerSettings& s) {
             s.ports[port].pad != defaults.ports[port].pad)
             return false;
     }
-    return s.pause == defaults.pause && s.save == defaults.save && s.load == defaults.load &&
+    return s.reset == defaults.reset && s.pause == defaults.pause && s.save == defaults.save && s.load == defaults.load &&
            s.slots == defaults.slots && s.fastForward == defaults.fastForward && s.rewind == defaults.rewind &&
            s.frameAdvance == defaults.frameAdvance && s.screenshot == defaults.screenshot &&
            s.eightBySeven == defaults.eightBySeven && s.integerScaling == defaults.integerScaling;
@@ -103,26 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CommentsAndBlankLines", "; a comment\n# another\n\n   \n[port1]\n; here too\n", "", unchanged},
         LineCase{"OneKey", "[port1]\na = Space\n", "",
                  [](const PlayerSettings& s) {
-                     return s.ports[0].keys[0] == keys({SDLK_SPACE}) && s.ports[1].keys[0] == keys({SDLK_z});
+                     return s.ports[0].keys[0] == keys({32}) && s.ports[1].keys[0] == keys({90});
                  }},
         LineCase{"SecondPortAlone", "[port2]\nup = W\ndown = S\nleft = A\nright = D\n", "",
                  [](const PlayerSettings& s) {
-                     return s.ports[1].keys[4] == keys({SDLK_w}) && s.ports[1].keys[7] == keys({SDLK_d}) &&
-                            s.ports[0].keys[4] == keys({SDLK_UP});
+                     return s.ports[1].keys[4] == keys({87}) && s.ports[1].keys[7] == keys({68}) &&
+                            s.ports[0].keys[4] == keys({38});
                  }},
         LineCase{"SeveralKeysAnyCaseAndSpaces", "[PORT1]\nA =  z ,Keypad 0,  left shift  \n", "",
                  [](const PlayerSettings& s) {
-                     return s.ports[0].keys[0] == keys({SDLK_z, SDLK_KP_0, SDLK_LSHIFT});
+                     return s.ports[0].keys[0] == keys({90, 96, 16});
                  }},
         LineCase{"ColonInsteadOfEquals", "[port1]\nb: Q\n", "",
-                 [](const PlayerSettings& s) { return s.ports[0].keys[1] == keys({SDLK_q}); }},
+                 [](const PlayerSettings& s) { return s.ports[0].keys[1] == keys({81}); }},
         LineCase{"InlineComment", "[port1]\nb = Q ; the B button\n", "",
-                 [](const PlayerSettings& s) { return s.ports[0].keys[1] == keys({SDLK_q}); }},
+                 [](const PlayerSettings& s) { return s.ports[0].keys[1] == keys({81}); }},
         LineCase{"CommaAndSemicolonByName", "[keys]\nsave = Comma, Semicolon\n", "",
-                 [](const PlayerSettings& s) { return s.save == keys({SDLK_COMMA, SDLK_SEMICOLON}); }},
+                 [](const PlayerSettings& s) { return s.save == keys({188, 186}); }},
         LineCase{"NoKey", "[keys]\nrewind =\n", "", [](const PlayerSettings& s) { return s.rewind.empty(); }},
         LineCase{"LaterLineWins", "[port1]\nstart = Return\nstart = Space\n", "",
-                 [](const PlayerSettings& s) { return s.ports[0].keys[3] == keys({SDLK_SPACE}); }},
+                 [](const PlayerSettings& s) { return s.ports[0].keys[3] == keys({32}); }},
         LineCase{"PadInputs", "[port2]\npad = 1\npad_a = SOUTH, rightshoulder\npad_up = stick_up\n", "",
                  [](const PlayerSettings& s) {
                      return s.ports[1].pad == 1 &&
@@ -131,15 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         LineCase{"NoPad", "[port1]\npad = none\n", "", [](const PlayerSettings& s) { return s.ports[0].pad == 0; }},
         LineCase{"Slots", "[keys]\nslot_3 = F3\nslot_0 =\n", "",
-                 [](const PlayerSettings& s) { return s.slots[3] == keys({SDLK_F3}) && s.slots[0].empty(); }},
+                 [](const PlayerSettings& s) { return s.slots[3] == keys({114}) && s.slots[0].empty(); }},
         LineCase{"Picture", "[picture]\naspect = 8:7\nscaling = Integer\n", "",
                  [](const PlayerSettings& s) { return s.eightBySeven && s.integerScaling; }},
         LineCase{"ByteOrderMark", "\xEF\xBB\xBF[port1]\na = Q\n", "",
-                 [](const PlayerSettings& s) { return s.ports[0].keys[0] == keys({SDLK_q}); }},
+                 [](const PlayerSettings& s) { return s.ports[0].keys[0] == keys({81}); }},
         LineCase{"WindowsLineEnds", "[port1]\r\na = Q\r\n", "",
-                 [](const PlayerSettings& s) { return s.ports[0].keys[0] == keys({SDLK_q}); }},
+                 [](const PlayerSettings& s) { return s.ports[0].keys[0] == keys({81}); }},
         LineCase{"LastLineWithoutNewline", "[port1]\na = Q", "",
-                 [](const PlayerSettings& s) { return s.ports[0].keys[0] == keys({SDLK_q}); }},
+                 [](const PlayerSettings& s) { return s.ports[0].keys[0] == keys({81}); }},
 
         // Bad lines: one warning each, naming the line; the setting keeps its value.
         LineCase{"UnknownKey", "[port1]\na = Zed\n", "2: unknown key 'Zed'", unchanged},
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The lines that follow still apply, in the section before.
         LineCase{"SectionWithoutBracket", "[port1]\n[port2\nb = Q\n", "2: a section name without its ']'",
                  [](const PlayerSettings& s) {
-                     return s.ports[0].keys[1] == keys({SDLK_q}) && s.ports[1].keys[1] == keys({SDLK_x});
+                     return s.ports[0].keys[1] == keys({81}) && s.ports[1].keys[1] == keys({88});
                  }},
         LineCase{"UnknownPadInput", "[port1]\npad_a = triangle\n", "2: unknown gamepad input 'triangle'", unchanged},
         LineCase{"BadPadNumber", "[port1]\npad = 3\n", "2: pad is 1, 2 or none, not '3'", unchanged},
@@ -163,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  unchanged},
         LineCase{"ContinuationIsNoPartOfTheValue", "[port1]\na = Q\n  b = W\n", "",
                  [](const PlayerSettings& s) {
-                     return s.ports[0].keys[0] == keys({SDLK_q}) && s.ports[0].keys[1] == keys({SDLK_w});
+                     return s.ports[0].keys[0] == keys({81}) && s.ports[0].keys[1] == keys({87});
                  }},
         LineCase{"ControlBytesShownEscaped", "[port1]\na = \x1b[2J\n", "2: unknown key '\\x1b[2J'", unchanged},
         LineCase{"NulByte", std::string("[port1]\na = Q\0W\n", 16), "2: a NUL byte in the line", unchanged},
@@ -180,9 +182,9 @@ TEST(SettingsFileTest, EveryBadLineIsReportedAndEveryGoodOneApplies) {
         "test.ini:2: unknown key 'Zed'", "test.ini:5: unknown section [port9]",
         "test.ini:6: a section name without its ']'", "test.ini:7: expected NAME = VALUE"};
     EXPECT_EQ(warnings, expected);
-    EXPECT_EQ(settings.ports[0].keys[0], keys({SDLK_z}));
-    EXPECT_EQ(settings.ports[0].keys[1], keys({SDLK_q}));
-    EXPECT_EQ(settings.save, keys({SDLK_F9}));
+    EXPECT_EQ(settings.ports[0].keys[0], keys({90}));
+    EXPECT_EQ(settings.ports[0].keys[1], keys({81}));
+    EXPECT_EQ(settings.save, keys({120}));
 }
 
 std::string readAll(const std::filesystem::path& path) {
@@ -206,7 +208,7 @@ TEST(SettingsFileTest, AMissingFileIsWrittenWithTheDefaultsAndAnUnreadableOneIsR
     const PlayerSettings edited = SettingsFile::load(file.string(), names, warnings);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], file.string() + ":3: unknown key 'Nothing'");
-    EXPECT_EQ(edited.ports[0].keys[0], keys({SDLK_SPACE}));
+    EXPECT_EQ(edited.ports[0].keys[0], keys({32}));
 
     // A directory, a pipe and an oversized file: a reason, the defaults, no wait.
     const fs::path pipe = directory / "pipe.ini";
