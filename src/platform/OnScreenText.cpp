@@ -14,14 +14,11 @@ void OnScreenText::show(std::string_view shown, uint64_t untilMs) {
     until = untilMs;
 }
 
-void OnScreenText::hide() {
-    text.clear();
-    until = 0;
-}
+void OnScreenText::setStatus(std::string_view shown) { status.assign(shown); }
 
 std::string_view OnScreenText::visible(uint64_t nowMs) const {
-    if (until != 0 && nowMs >= until) return {};
-    return text;
+    if (!text.empty() && nowMs < until) return text;
+    return status;
 }
 
 void OnScreenText::draw(SDL_Surface* surface, const SDL_Rect& picture, std::string_view text) {

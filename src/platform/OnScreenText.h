@@ -8,14 +8,16 @@ struct SDL_Rect;
 
 namespace parvex {
 
-// The message shown over the window's picture: its text and until when. Drawn onto the
-// window's surface after the picture, never into the picture itself.
+// The message shown over the window's picture: a moment's message until its time
+// runs out, else the status. Drawn onto the window's surface after the picture, never
+// into the picture itself.
 class OnScreenText {
 public:
-    // Replaces the message; `untilMs` (on SDL's millisecond clock) 0 keeps it until hidden.
+    // Replaces the moment's message until `untilMs` (SDL's millisecond clock).
     void show(std::string_view text, uint64_t untilMs);
-    void hide();
-    // The text to show at `nowMs`; empty once it has expired or was hidden.
+    // Shown whenever no moment's message is; empty for none.
+    void setStatus(std::string_view text);
+    // The text to show at `nowMs`.
     std::string_view visible(uint64_t nowMs) const;
 
     // Draws `text` in white on a black box at the top-left corner of `picture`,
@@ -28,6 +30,7 @@ public:
 private:
     std::string text;
     uint64_t until = 0;
+    std::string status;
 };
 
 }  // namespace parvex

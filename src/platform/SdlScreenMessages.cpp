@@ -7,11 +7,9 @@
 
 namespace parvex {
 
-void SdlScreenMessages::show(std::string_view text, uint32_t milliseconds) {
-    graphics.message().show(text, milliseconds == 0 ? 0 : SDL_GetTicks64() + milliseconds);
-}
+void SdlScreenMessages::show(std::string_view text) { graphics.message().show(text, SDL_GetTicks64() + momentMs); }
 
-void SdlScreenMessages::hide() { graphics.message().hide(); }
+void SdlScreenMessages::setStatus(std::string_view text) { graphics.message().setStatus(text); }
 
 void SdlScreenMessages::refresh() {
     if (graphics.messageChanged(window.handle())) graphics.repaint(window.handle());

@@ -22,6 +22,10 @@ public:
     // but a regular file). False with the reason when it cannot.
     bool open(const std::string& path, const std::string& imagePath, std::string& reason);
     bool isOpen() const { return descriptor >= 0; }
+    // A write failed: nothing more is written; `error` says why.
+    bool failed() const { return !failure.empty(); }
+    const std::string& error() const { return failure; }
+    const std::string& target() const { return path; }
 
     // The buttons held in frame `frame` (bit i: A, B, Select, Start, Up, Down, Left, Right).
     void buttons(uint64_t frame, uint8_t port1, uint8_t port2);

@@ -2,6 +2,7 @@
 
 #include "host/Gamepads.h"
 #include "host/KeyState.h"
+#include "input/PressLatch.h"
 
 namespace parvex {
 
@@ -21,7 +22,7 @@ KeyBindings::KeyBindings(const PlayerSettings& chosen, IKeyState& keyboard) : se
 }
 
 void KeyBindings::bind(const PlayerSettings::Codes& codes, int action) {
-    for (const int code : codes) actionKeys.push_back(ActionKey{code, action, false});
+    for (const int code : codes) actionKeys.push_back(ActionKey{code, action, true});
 }
 
 bool KeyBindings::anyDown(const PlayerSettings::Codes& codes) {
@@ -52,10 +53,7 @@ KeyBindings::PortButtons KeyBindings::held(IGamepads* gamepads) {
 KeyBindings::Presses KeyBindings::presses() {
     Presses pressed;
     for (ActionKey& key : actionKeys) {
-        const bool down = isKeyDown(keyboard, key.code);
-        const bool fresh = down && !key.wasDown;
-        key.wasDown = down;
-        if (!fresh) continue;
+        if (!pressedOnce(isKeyDown(keyboard, key.code), key.released)) continue;
         switch (key.action) {
         case Pause: pressed.pause = true; break;
         case Save: pressed.save = true; break;

@@ -46,11 +46,11 @@ public:
     Presses presses();
 
 private:
-    // The action keys in one list, each with whether it was down at the last look.
+    // The action keys in one list, each with its once-per-press latch.
     struct ActionKey {
         int code;
         int action;
-        bool wasDown;
+        bool released;
     };
 
     bool anyDown(const PlayerSettings::Codes& codes);

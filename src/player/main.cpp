@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Console.h"
+#include "host/HeadlessHost.h"
 #include "host/Host.h"
 #include "platform/OpenALStream.h"
 #include "platform/RealProcess.h"
@@ -14,12 +15,17 @@
 #include "platform/ScriptedGamepad.h"
 #include "platform/SdlGamepads.h"
 #include "platform/SdlGraphics.h"
+#include "platform/SdlKeyNames.h"
 #include "platform/SdlKeyState.h"
+#include "platform/SdlScreenMessages.h"
 #include "platform/SteadyClock.h"
 #include "platform/StopSignals.h"
 #include "player/CloseOrSignalStop.h"
 #include "player/CommandLine.h"
 #include "player/EntryPoint.h"
+#include "player/FrameGate.h"
+#include "player/PlayerSettings.h"
+#include "player/UserDirectories.h"
 #include "player/WindowPicture.h"
 
 int main(int argc, char** argv) {
@@ -62,12 +68,39 @@ int main(int argc, char** argv) {
     SdlGraphics graphics;
     window.attachGraphics(&graphics);
     WindowPicture picture(graphics.getDC(window.handle()));
+    FrameGate screen(picture);
+    SdlScreenMessages messages(graphics, window);
     OpenALStream audio;
+    SilentAudioStream silence;
     // Every exit through the process (start-up failures, an invalid opcode) closes the
     // sound device first, as the end of main does for the others.
     process.releaseOnExit([&audio] { audio.close(); });
     StdoutConsole console;
     CloseOrSignalStop stop(window);
-    const Host host{clock, picture, audio, console, "Parvex.txt"};
-    return runEntryPoint(int(plain.size()) - 1, plain.data(), window, host, {process, keys, &pads, stop});
+    const Host host{clock, screen, options.mute ? static_cast<IAudioStream&>(silence) : audio, console, "Parvex.txt"};
+
+    PlayerChoices choices;
+    const std::string settingsFolder = UserDirectories::config();
+    if (!settingsFolder.empty()) choices.settingsPath = settingsFolder + "/" + SettingsFile::fileName;
+    choices.names = {SdlKeyNames::code, SdlGamepads::inputCode};
+    choices.applySettings = [&graphics, &gamepads](const PlayerSettings& settings) {
+        PictureOptions look;
+        look.aspect = settings.eightBySeven ? PictureOptions::Aspect::EightBySeven : PictureOptions::Aspect::Square;
+        look.scaling = settings.integerScaling ? PictureOptions::Scaling::Integer : PictureOptions::Scaling::Nearest;
+        graphics.setPictureOptions(look);
+        for (int port = 0; port < SdlGamepads::ports; ++port) {
+            const PlayerSettings::Port& bound = settings.ports[std::size_t(port)];
+            SdlGamepads::Binding binding;
+            binding.pad = bound.pad - 1;
+            binding.inputs = bound.padInputs;
+            gamepads.bind(port, binding);
+        }
+    };
+    choices.messages = &messages;
+    choices.frameGate = &screen;
+    choices.dataDirectory = UserDirectories::data();
+    choices.scale = options.scale;
+    choices.fullscreen = options.fullscreen;
+    choices.recordPath = options.recordPath;
+    return runEntryPoint(int(plain.size()) - 1, plain.data(), window, host, {process, keys, &pads, stop}, choices);
 }

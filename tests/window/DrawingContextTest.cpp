@@ -184,7 +184,7 @@ TEST_F(DummyVideoTest, AMessageIsDrawnOverTheWindowOnlyAndGoesAgain) {
     Picture picture = makePicture(512, 480, true);
     const std::vector<uint32_t> before = picture.pixels;
 
-    messages.show("Paused", 0);
+    messages.setStatus("Paused");
     context.blit(picture.info, picture.pixels.data());
     EXPECT_EQ(picture.pixels, before);
     std::string first;
@@ -193,12 +193,12 @@ TEST_F(DummyVideoTest, AMessageIsDrawnOverTheWindowOnlyAndGoesAgain) {
     EXPECT_LT(covered, 100 * 40) << "the message covers more than its corner";
 
     // Paused: no new frame, the window is drawn again without the message.
-    messages.hide();
+    messages.setStatus("");
     messages.refresh();
     EXPECT_EQ(mismatches(window, 512, 480, first), 0) << first;
 
-    // A message for a moment goes by itself.
-    messages.show("Saved", 1);
+    // A moment's message goes by itself.
+    graphics.message().show("Saved", SDL_GetTicks64() + 1);
     messages.refresh();
     SDL_Delay(5);
     messages.refresh();

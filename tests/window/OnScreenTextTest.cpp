@@ -53,16 +53,19 @@ TEST(BitmapFontTest, LowerCaseShowsAsCapitalsAndTheUnknownAsAQuestionMark) {
     EXPECT_EQ(BitmapFont::width("AB"), 11);
 }
 
-TEST(OnScreenTextTest, AMessageShowsUntilItsTimeOrUntilHidden) {
+TEST(OnScreenTextTest, AMomentsMessageShowsUntilItsTimeThenTheStatusAgain) {
     OnScreenText text;
     EXPECT_EQ(text.visible(0), "");
     text.show("Saved to slot 1", 2000);
     EXPECT_EQ(text.visible(1999), "Saved to slot 1");
     EXPECT_EQ(text.visible(2000), "");
-    text.show("Paused", 0);
-    EXPECT_EQ(text.visible(1000000), "Paused");
-    text.hide();
-    EXPECT_EQ(text.visible(0), "");
+    text.setStatus("Paused");
+    EXPECT_EQ(text.visible(2000), "Paused");
+    text.show("Reset", 3000);
+    EXPECT_EQ(text.visible(2500), "Reset");
+    EXPECT_EQ(text.visible(3000), "Paused");
+    text.setStatus("");
+    EXPECT_EQ(text.visible(1000000), "");
 }
 
 constexpr Uint32 pictureGrey = 0x00406080;
