@@ -43,6 +43,12 @@ std::size_t RewindBuffer::memoryBytes() const {
     return newestState.capacity() + scratch.capacity() + bytes.capacity() + records.capacity() * sizeof(Record);
 }
 
+std::size_t RewindBuffer::storedBytes() const {
+    std::size_t stored = hasNewest ? newestLength : 0;
+    for (std::size_t i = 0; i < recordCount; ++i) stored += records[(first + i) % records.size()].size;
+    return stored;
+}
+
 void RewindBuffer::layOut(std::size_t stateSize) {
     clear();
     // The worst difference: every byte changed, plus its run lengths.

@@ -33,6 +33,8 @@ public:
     uint16_t newestTag() const { return newestTagValue; }
     // What the buffer has taken from memory (its capacities), at most the budget.
     std::size_t memoryBytes() const;
+    // What the states held take of it: the newest whole and the differences.
+    std::size_t storedBytes() const;
 
 private:
     struct Record {

@@ -30,6 +30,7 @@ public:
     const std::vector<uint8_t>& lastState() const { return target; }
     std::size_t framesKept() const { return kept.count(); }
     std::size_t memoryBytes() const { return kept.memoryBytes(); }
+    std::size_t storedBytes() const { return kept.storedBytes(); }
     void clear() { kept.clear(); }
 
 private:
