@@ -125,7 +125,7 @@ pause)
 
     # The window answers while paused: Alt+Enter both ways, and F1 resets.
     press alt+Return
-    eventually [ "$(width)" = 640 ] || fail "Alt+Enter while paused left the window $(width) wide"
+    eventually [ "$(width)" = 1024 ] || fail "Alt+Enter while paused left the window $(width) wide"
     press alt+Return
     eventually [ "$(width)" = 512 ] || fail "the second Alt+Enter while paused left it $(width) wide"
     press F1
