@@ -13,7 +13,9 @@ namespace {
 constexpr const char* bannerText = "Parvex emulator by .Tosk\n";
 
 ProgramResult runParvex(const std::string& arguments) {
-    return runProgramWithErrors("SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+    const std::string user = std::string(PARVEX_TEST_BINARY_DIR) + "/user";
+    return runProgramWithErrors("SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+                                shellQuote(user + "/config") + " XDG_DATA_HOME=" + shellQuote(user + "/data") + " " +
                                 shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + arguments);
 }
 

@@ -18,6 +18,8 @@ run_under_xvfb "xdotool xwininfo xprop import" "$0" "$@"
 
 work=$(mktemp -d)
 export ALSOFT_DRIVERS=null
+# The player's own settings and data folders, away from the person running the tests.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # The program is ended from outside, so a leak report could never be complete; the
 # link-order check would refuse stdbuf's preloaded library.
 export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
