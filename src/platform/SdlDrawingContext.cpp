@@ -31,29 +31,32 @@ SdlDrawingContext::~SdlDrawingContext() {
     if (picture != nullptr) SDL_FreeSurface(picture);
 }
 
-bool SdlDrawingContext::keep(const BitmapInfo& info, const uint32_t* pixels) {
-    const int width = info.width;
-    const int rows = info.height < 0 ? -info.height : info.height;
-    if (picture == nullptr || picture->w != width || picture->h != rows) {
-        if (picture != nullptr) SDL_FreeSurface(picture);
-        picture = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, SDL_PIXELFORMAT_RGB888);
-        if (picture == nullptr) return false;
-    }
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    auto* to = static_cast<uint8_t*>(picture->pixels);
-    for (int row = 0; row < rows; ++row) {
-        // Bottom-up: the first row in memory is the bottom row.
-        const int shown = info.height < 0 ? row : rows - 1 - row;
-        std::memcpy(to + std::ptrdiff_t(shown) * picture->pitch, pixels + std::size_t(row) * std::size_t(width), rowBytes);
-    }
-    return true;
+bool SdlDrawingContext::describe(const uint32_t* pixels, int width, int rows) {
+    if (picture != nullptr && picturePixels == pixels && picture->w == width && picture->h == rows) return true;
+    if (picture != nullptr) SDL_FreeSurface(picture);
+    // SDL only reads through the pointer: the picture is a blit source.
+    picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, rows, 32, width * 4,
+                                                 SDL_PIXELFORMAT_RGB888);
+    picturePixels = picture != nullptr ? pixels : nullptr;
+    return picture != nullptr;
 }
 
 void SdlDrawingContext::blit(const BitmapInfo& info, const uint32_t* pixels) {
     if (id == 0 || pixels == nullptr) return;
     if (info.bitCount != 32 || info.compression != 0 || info.width <= 0 || info.height == 0) return;
     if (SDL_GetWindowFromID(id) == nullptr) return;
-    if (!keep(info, pixels)) return;
+    const int width = info.width;
+    const int rows = info.height < 0 ? -info.height : info.height;
+    const uint32_t* topDown = pixels;
+    if (info.height > 0) {
+        // Bottom-up: the first row in memory is the bottom row.
+        flipped.resize(std::size_t(width) * std::size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(&flipped[std::size_t(rows - 1 - row) * std::size_t(width)],
+                        pixels + std::size_t(row) * std::size_t(width), std::size_t(width) * 4);
+        topDown = flipped.data();
+    }
+    if (!describe(topDown, width, rows)) return;
     present();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/DrawingContext.h"
 #include "platform/OnScreenText.h"
@@ -13,8 +14,10 @@ namespace parvex {
 // The drawing context of one SDL window, known by its window id so that it draws
 // nothing once the window is destroyed (ids are never reused). Id 0 is no window.
 // The picture fills the client area as the options say, centred on black, with the
-// on-screen message over it; it is kept, so the window can be drawn again without a
-// new frame (paused, exposed, resized).
+// on-screen message over it. The window is drawn again from the last picture without
+// a new frame (paused, exposed, resized): its pixels are read where the caller keeps
+// them, which must stay until the next blit (the player's WindowPicture keeps its
+// doubled frame).
 class SdlDrawingContext final : public IDrawingContext {
 public:
     SdlDrawingContext(uint32_t windowId, const PictureOptions& options, const OnScreenText& text);
@@ -31,13 +34,16 @@ public:
     uint32_t windowId() const { return id; }
 
 private:
-    bool keep(const BitmapInfo& info, const uint32_t* pixels);
+    bool describe(const uint32_t* pixels, int width, int rows);
 
     uint32_t id;
     const PictureOptions& options;
     const OnScreenText& text;
-    // A copy of the last picture handed to blit.
+    // The caller's last picture seen as an SDL surface, kept while it stays the same buffer.
     SDL_Surface* picture = nullptr;
+    const uint32_t* picturePixels = nullptr;
+    // Bottom-up pictures are turned the right way up here.
+    std::vector<uint32_t> flipped;
     std::string drawnText;
 };
 

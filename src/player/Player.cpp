@@ -135,11 +135,11 @@ void Player::stepBack() {
     emulator.host.clock.wait(pausedTurnMs);
 }
 
+// The sound and the status follow in the same turn (follow).
 void Player::togglePause() {
     paused = !paused;
     // The pause is no frame's time: the next frame is paced from now.
     if (!paused) emulator.frameStart = emulator.host.clock.queryPerformanceCounter();
-    follow(false, false);
 }
 
 // Fast forward and rewind follow their keys; the sound and the status follow the state.
