@@ -1,11 +1,22 @@
 """Hostile images, a program that stops and a console without a cartridge raise, with
 the program's own message; the process carries on and the machine stays as it was."""
 
+import os
+import subprocess
+import sys
+
 import pytest
 
 import parvex
 
+# The reasons refused images give. Each is the loader's message today; where the core
+# gives a reason of its own (the system's for a file it cannot read, what is wrong with
+# an image), the expected text changes here and nowhere else.
 REFUSED = "Invalid ROM file! Shutting down..."
+REASON_MISSING_FILE = REFUSED
+REASON_DIRECTORY = REFUSED
+REASON_NOT_INES = REFUSED
+REASON_CUT_SHORT = REFUSED
 
 
 def header(prg_banks=1, chr_banks=1, flags6=0, flags7=0):
@@ -29,8 +40,42 @@ HOSTILE = {
 
 @pytest.mark.parametrize("make", HOSTILE.values(), ids=HOSTILE.keys())
 def test_refused_images_raise_the_programs_message(build, make):
-    with pytest.raises(parvex.ImageError, match=r"^Invalid ROM file! Shutting down\.\.\.$"):
+    with pytest.raises(parvex.ImageError, match=r"^Invalid ROM file! Shutting down\.\.\.$") as raised:
         parvex.Console(make(build.demo.read_bytes()))
+    assert raised.value.path is None and raised.value.reason == str(raised.value)
+
+
+# (where the file is, what it holds or None for no file) -> the reason.
+FILES = {
+    "missing": ("missing.nes", None, REASON_MISSING_FILE),
+    "directory": ("folder", "directory", REASON_DIRECTORY),
+    "not iNES": ("elf.nes", lambda demo: b"\x7fELF" + demo[4:], REASON_NOT_INES),
+    "program cut short": ("short.nes", lambda demo: demo[: 16 + 16384 - 1], REASON_CUT_SHORT),
+    "unsupported mapper": ("mmc3.nes", lambda demo: demo_with_mapper(demo, 4), "Sorry! Unsupported mapper #4"),
+}
+
+
+@pytest.mark.parametrize("name, content, reason", FILES.values(), ids=FILES.keys())
+def test_a_refused_file_names_its_path_and_the_reason(build, tmp_path, name, content, reason):
+    path = tmp_path / name
+    if content == "directory":
+        path.mkdir()
+    elif content is not None:
+        path.write_bytes(content(build.demo.read_bytes()))
+    for make in (parvex.Console, lambda path: parvex.VectorConsole(2, path), parvex.ParvexEnv):
+        with pytest.raises(parvex.ImageError) as raised:
+            make(path)
+        assert str(raised.value) == f"{path}: {reason}"
+        assert (raised.value.path, raised.value.reason) == (str(path), reason)
+
+
+def test_a_missing_dependency_names_its_install_command(build, tmp_path):
+    script = tmp_path / "no_numpy.py"
+    script.write_text("import sys\nsys.modules['numpy'] = None\nimport parvex\n")
+    environment = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, str(script)], capture_output=True, text=True, env=environment)
+    assert done.returncode == 1
+    assert "ImportError: this needs NumPy, which is not installed here: pip install numpy" in done.stderr
 
 
 @pytest.mark.parametrize("mapper", [3, 4, 0x47])
@@ -40,13 +85,6 @@ def test_an_unsupported_mapper_raises_the_programs_message(build, mapper):
         console.load(demo_with_mapper(build.demo.read_bytes(), mapper))
     assert str(raised.value) == f"Sorry! Unsupported mapper #{mapper}"
     assert not console.loaded
-
-
-def test_a_missing_file_is_refused(build, tmp_path):
-    with pytest.raises(parvex.ImageError, match=REFUSED):
-        parvex.Console(tmp_path / "missing.nes")
-    with pytest.raises(parvex.ImageError, match=REFUSED):
-        parvex.Console(tmp_path)
 
 
 def test_a_refused_image_leaves_the_running_machine_as_it_was(build):
