@@ -73,8 +73,7 @@ class VectorEnv(_Base):
         return observations.copy() if self.copy else observations
 
     def _infos(self) -> Dict[str, Any]:
-        frames = np.array([self.consoles.console(i).frame for i in range(self.num_envs)], dtype=np.int64)
-        return {"frame": frames, "_frame": np.ones(self.num_envs, dtype=np.bool_)}
+        return {"frame": self.consoles.frames.astype(np.int64), "_frame": np.ones(self.num_envs, dtype=np.bool_)}
 
     def reset(self, *, seed: Union[int, List[Optional[int]], None] = None,
               options: Optional[Dict[str, Any]] = None) -> Tuple[np.ndarray, Dict[str, Any]]:

@@ -139,6 +139,15 @@ as for Observer.)doc")
             }
             return hashes;
         }, "Each console's frame hash as `parvex-run --hash` prints it, uint64.")
+        .def_property_readonly("frames", [](VectorConsole& vector) {
+            py::array_t<uint64_t> frames(py::ssize_t(vector.machines.size()));
+            uint64_t* data = frames.mutable_data();
+            {
+                py::gil_scoped_release unlocked;
+                for (std::size_t i = 0; i < vector.machines.size(); ++i) data[i] = vector.machines.console(i).frameCount();
+            }
+            return frames;
+        }, "Each console's frames since its image was loaded, as Console.frame.")
         .def("console", [](VectorConsole& vector, int64_t index) -> LibraryMachine& {
             return vector.machines.console(checkedIndex(vector, index));
         }, py::arg("index"), py::return_value_policy::reference_internal,

@@ -39,14 +39,14 @@ private:
     std::condition_variable wake;
     std::condition_variable finished;
     // The current batch: raised `batch` tells the workers to take jobs from `next`.
-    uint64_t batch = 0;
+    std::atomic<uint64_t> batch{0};
     bool closing = false;
     Call call = nullptr;
     void* context = nullptr;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
     // Workers still inside the current batch.
-    std::size_t busy = 0;
+    std::atomic<std::size_t> busy{0};
 };
 
 }  // namespace parvex

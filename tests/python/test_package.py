@@ -67,12 +67,17 @@ def test_the_module_under_test_is_the_one_asked_for():
     assert (PACKAGE_DIR / "py.typed").exists() and (PACKAGE_DIR / "_core.pyi").exists()
 
 
-def test_the_stubs_agree_with_the_module():
+def test_the_stubs_agree_with_the_module(tmp_path):
     optional("mypy", "pip install mypy")
     allowlist = pathlib.Path(__file__).with_name("stubtest-allowlist.txt")
-    environment = dict(os.environ, MYPYPATH=str(PACKAGE_DIR.parent), PYTHONPATH=str(PACKAGE_DIR.parent))
-    done = subprocess.run([sys.executable, "-m", "mypy.stubtest", "parvex", "--allowlist", str(allowlist)],
-                          capture_output=True, text=True, env=environment, cwd=PACKAGE_DIR.parent)
+    config = pathlib.Path(__file__).with_name("stubtest-mypy.ini")
+    environment = dict(os.environ)
+    if not INSTALLED:
+        # mypy finds an installed package itself, and refuses site-packages on MYPYPATH.
+        environment.update(MYPYPATH=str(PACKAGE_DIR.parent), PYTHONPATH=str(PACKAGE_DIR.parent))
+    done = subprocess.run([sys.executable, "-m", "mypy.stubtest", "parvex", "--allowlist", str(allowlist),
+                           "--mypy-config-file", str(config)],
+                          capture_output=True, text=True, env=environment, cwd=tmp_path)
     assert done.returncode == 0, done.stdout + done.stderr
 
 

@@ -111,7 +111,7 @@ def test_a_stopped_program_raises_naming_its_console_and_the_others_run(build):
     vector.load(1, build.invalid_opcode)
     with pytest.raises(parvex.MachineStopped, match=r"^console 1: ERROR!!! Invalid opcode value: \$04$"):
         vector.step([0, 0, 0], frames=5)
-    assert [vector.console(i).frame for i in range(3)] == [5, 1, 5]
+    assert vector.frames.tolist() == [vector.console(i).frame for i in range(3)] == [5, 1, 5]
     with pytest.raises(parvex.MachineStopped, match="console 1"):
         vector.step([0, 0, 0])
     assert vector.console(0).frame == 6
