@@ -7,7 +7,7 @@
 // against the runner's frame hashes.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(PARVEX_NO_SSE2)
 #define PARVEX_CAPTURE_SSSE3 1
-#include <tmmintrin.h>
+#include <immintrin.h>
 #else
 #define PARVEX_CAPTURE_SSSE3 0
 #endif
@@ -54,6 +54,26 @@ __attribute__((target("ssse3"))) void takeEvenPixelsSsse3(const uint32_t* pixels
         }
     }
 }
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
+
+// Eight pixels from sixteen per step: the even pixels gathered into one register, each
+// half packed to twelve bytes and stored as sixteen, the next store taking the extra four.
+__attribute__((target("avx2"))) void takeEvenPixelsAvx2(const uint32_t* pixels, uint8_t* out) {
+    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
+                                          2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    for (int y = 0; y < FrameCapture::height; ++y) {
+        const __m256i* row = reinterpret_cast<const __m256i*>(pixels + std::size_t(2 * y) * doubledWidth);
+        for (int x = 0; x < FrameCapture::width; x += 8, row += 2, out += 24) {
+            const __m256i first = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(row), evens);
+            const __m256i second = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(row + 1), evens);
+            const __m256i packed = _mm256_shuffle_epi8(_mm256_blend_epi32(first, second, 0xF0), pack);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(packed, 1));
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -64,6 +84,10 @@ void FrameCapture::blit(const BitmapInfo& info, const uint32_t* pixels) {
     // Only the machine's own doubled picture is ever blitted here.
     if (info.width != doubledWidth || rows != doubledHeight) return;
 #if PARVEX_CAPTURE_SSSE3
+    if (hasAvx2) {
+        takeEvenPixelsAvx2(pixels, rgb);
+        return;
+    }
     if (hasSsse3) {
         takeEvenPixelsSsse3(pixels, rgb);
         return;
