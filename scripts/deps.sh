@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev cc65 libgtest-dev libstb-dev
           xvfb xauth x11-utils xdotool imagemagick sox time
-          pybind11-dev python3-pybind11 python3-numpy python3-pytest)
+          pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-venv)
 
 missing=()
 for package in "${packages[@]}"; do
