@@ -16,7 +16,7 @@ if [ -z "${PARVEX_HIDDEN_PLAYER_DEPS:-}" ]; then
         exit 1
     fi
     # Installed outside: inside, dpkg would see the hidden packages as present anyway.
-    ./scripts/deps.sh
+    ./scripts/deps.sh tests
     export PARVEX_HIDDEN_PLAYER_DEPS=1
     exec unshare --mount --propagation private bash "$0" "$build" "$@"
 fi

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-./scripts/deps.sh
+./scripts/deps.sh tests
 
 # Prints the first clang++ that links a fuzz target with the sanitizers this build uses.
 find_fuzzing_clang() {

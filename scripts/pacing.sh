@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 if [ -z "${PARVEX_INSIDE_XVFB:-}" ]; then
-    ./scripts/deps.sh
+    ./scripts/deps.sh tests
     if [ -z "${1:-}" ]; then
         echo "Building build-release (optimised)"
         cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPARVEX_TESTS=OFF > /dev/null

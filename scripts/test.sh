@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPARVEX_SANITIZE=ON -DPARVEX_PYTHON=OFF
+# The test tools (a virtual X display, xdotool, sox, pytest, ...) besides the build's packages.
+./scripts/deps.sh tests
+SKIP_DEPS=1 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPARVEX_SANITIZE=ON -DPARVEX_PYTHON=OFF
 
 echo "Running the test suite"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"

@@ -12,8 +12,6 @@ class APU;
 class CPU;
 class Joypad;
 class IRenderWindow;
-class StateReader;
-class StateWriter;
 
 // The machine's hub: owns the processor, picture unit, audio unit and both
 // controller ports, refers to the cartridge and the window, and keeps the cycle
@@ -49,8 +47,9 @@ public:
 
     // The scheduler's counters, then the state of every unit, the cartridge's included.
     // The pacing clock's readings are the host's time, not the machine's: not saved.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    // Defined in app/EmulatorState.h, which sees every unit.
+    template <class Archive>
+    void serialize(Archive& state);
 
     uint32_t stallCycles = 0;
     std::unique_ptr<PPU> ppu;

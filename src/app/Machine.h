@@ -40,7 +40,7 @@ public:
     Cartridge& cartridge() { return *cartridgeUnit; }
     bool hasCartridge() const { return emulatorUnit->cartridge != nullptr; }
 
-    // Save states (app/MachineState.cpp; the layout is described there).
+    // Save states (state/MachineState.cpp; the layout is described there).
     static constexpr uint32_t stateFormatVersion = 1;
     // The whole machine as bytes: magic, format version, a hash of the cartridge image,
     // the state, a checksum. Empty when no cartridge is running.

@@ -7,8 +7,6 @@
 namespace parvex {
 
 class Emulator;
-class StateReader;
-class StateWriter;
 
 // The audio processing unit: five channels, the register file, the frame sequencer
 // and the per-frame mix of 735 samples.
@@ -31,10 +29,14 @@ public:
     // The once-per-frame step at scanline 261: sequencer, mix, output.
     void runFrame();
 
-    // The register file, the frame sequencer and every channel. The sample block is
+    // Every channel, the register file and the frame sequencer. The sample block is
     // mixed afresh each frame, so it is not part of the state.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    template <class Archive>
+    void serialize(Archive& state) {
+        for (const auto& channel : channels) channel->walkState(state);
+        state.field(status, "audio status register");
+        state.field(frameStep, "frame sequencer step");
+    }
 
     Emulator& emulator;
     // Pulse 1, pulse 2, triangle, noise, DMC: the index is the $4015 bit.

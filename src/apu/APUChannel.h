@@ -37,10 +37,26 @@ public:
     // The channel's level for one output sample; asked only while `enabled`.
     virtual int32_t nextSample() = 0;
 
-    // The shared fields; each kind adds its own after them. The sample rate is fixed
-    // at construction and not saved.
-    virtual void saveState(StateWriter& out) const;
-    virtual void loadState(StateReader& in);
+    // The doors to the channel kind's `serialize` (each kind derives from
+    // Serializable<Kind, APUChannel>, state/Serializable.h).
+    virtual void walkState(StateWriter& state) = 0;
+    virtual void walkState(StateReader& state) = 0;
+
+    // The shared fields; each kind's `serialize` walks them first, then its own. The
+    // sample rate is fixed at construction and not saved. Levels are held to their
+    // 4-bit range: they are multiplied into the mix, which must not overflow.
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(volume, 0, 15, "channel volume");
+        state.field(envelopeDivider, lowestEnvelopeDivider(), highestEnvelopeDivider, "envelope divider");
+        state.field(constantVolume, "constant volume flag");
+        state.field(enabled, "channel enable flag");
+        state.field(lengthHalt, "length halt flag");
+        state.field(sweepShift, 0, 7, "sweep shift");
+        state.field(timer, 0, longestTimer, "channel timer");
+        state.field(lengthCounter, 0, longestLength, "length counter");
+        state.field(accumulator, "channel accumulator");
+    }
 
     int32_t volume = 6;
     int32_t envelopeDivider = 0;
@@ -57,6 +73,14 @@ public:
 protected:
     // The lowest value the envelope divider reaches: 0, unless it runs on below 0.
     virtual int32_t lowestEnvelopeDivider() const { return 0; }
+
+private:
+    // The length table's largest load.
+    static constexpr uint32_t longestLength = 254;
+    // A divider is loaded with at most the volume + 1.
+    static constexpr int32_t highestEnvelopeDivider = 16;
+    // The largest period any channel kind loads into `timer` (the DMC's slowest rate).
+    static constexpr int32_t longestTimer = 3424;
 };
 
 }  // namespace parvex

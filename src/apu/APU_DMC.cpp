@@ -4,7 +4,7 @@
 
 namespace parvex {
 
-APU_DMC::APU_DMC(Emulator& emulator, double sampleRate) : APUChannel(sampleRate), emulator(emulator) {}
+APU_DMC::APU_DMC(Emulator& emulator, double sampleRate) : Serializable(sampleRate), emulator(emulator) {}
 
 void APU_DMC::writeRegister0(uint8_t value) {
     loop = (value & 0x40) != 0;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "apu/APUChannel.h"
+#include "state/Serializable.h"
 
 namespace parvex {
 
@@ -9,7 +10,7 @@ class Emulator;
 
 // The delta-modulation channel ($4010-$4013): 1-bit deltas fetched from processor
 // memory move a 7-bit level up or down by two.
-class APU_DMC final : public APUChannel {
+class APU_DMC final : public Serializable<APU_DMC, APUChannel> {
 public:
     APU_DMC(Emulator& emulator, double sampleRate);
 
@@ -21,8 +22,21 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
-    void saveState(StateWriter& out) const override;
-    void loadState(StateReader& in) override;
+
+    template <class Archive>
+    void serialize(Archive& state) {
+        APUChannel::serialize(state);
+        state.field(loop, "sample loop flag");
+        state.field(samplesPerByte, "sample byte length");
+        state.field(shiftRegister, "sample shift register");
+        state.field(bitsRemaining, 0, 8, "sample bit count");
+        state.field(currentAddress, "sample address");
+        state.field(sampleAddress, "sample start address");
+        state.field(bytesRemaining, 0, longestSample, "sample bytes remaining");
+        state.field(sampleLength, 0, longestSample, "sample length");
+        state.field(outputLevel, 0, 127, "delta level");
+        state.field(byteAccumulator, "sample accumulator");
+    }
 
     // Processor cycles per sample byte, by bits 3-0 of $4010.
     static constexpr int32_t rateTable[16] = {
@@ -43,6 +57,10 @@ public:
     uint32_t outputLevel = 0;
     double byteAccumulator = 0.0;
     Emulator& emulator;
+
+private:
+    // $4013 = $FF: 255 x 16 + 1 bytes.
+    static constexpr int32_t longestSample = 4081;
 };
 
 }  // namespace parvex

@@ -4,7 +4,7 @@
 
 namespace parvex {
 
-APU_Noise::APU_Noise(double sampleRate) : APUChannel(sampleRate) {}
+APU_Noise::APU_Noise(double sampleRate) : Serializable(sampleRate) {}
 
 void APU_Noise::writeRegister0(uint8_t value) {
     volume = value & 0x0F;
@@ -52,6 +52,9 @@ int32_t APU_Noise::nextSample() {
     }
     return int32_t(shiftRegister & 1) * 32 * (constantVolume ? volume : envelopeLevel);
 }
+
+// This divider runs on below 0 down to its floor (see clockEnvelope).
+int32_t APU_Noise::lowestEnvelopeDivider() const { return INT32_MIN; }
 
 void APU_Noise::updatePeriod() {
     const uint32_t frequency = cpuClock / uint32_t(timer + 1) >> 4;

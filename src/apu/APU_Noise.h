@@ -2,12 +2,13 @@
 #include <cstdint>
 
 #include "apu/APUChannel.h"
+#include "state/Serializable.h"
 
 namespace parvex {
 
 // The noise channel ($400C, $400E, $400F): a 15-bit feedback shift register gates
 // an enveloped volume.
-class APU_Noise final : public APUChannel {
+class APU_Noise final : public Serializable<APU_Noise, APUChannel> {
 public:
     explicit APU_Noise(double sampleRate);
 
@@ -19,8 +20,16 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
-    void saveState(StateWriter& out) const override;
-    void loadState(StateReader& in) override;
+
+    template <class Archive>
+    void serialize(Archive& state) {
+        APUChannel::serialize(state);
+        state.field(shortMode, "noise mode flag");
+        state.field(samplesPerShift, "noise shift length");
+        state.field(envelopeLevel, 0, 15, "envelope level");
+        state.field(shiftRegister, "noise shift register");
+        state.field(shiftAccumulator, "noise accumulator");
+    }
 
     // Shift periods by bits 3-0 of $400E: half the console's values, as the clock is
     // further divided by 16.

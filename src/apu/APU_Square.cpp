@@ -2,7 +2,7 @@
 
 namespace parvex {
 
-APU_Square::APU_Square(uint8_t index, double sampleRate) : APUChannel(sampleRate), index(index) {}
+APU_Square::APU_Square(uint8_t index, double sampleRate) : Serializable(sampleRate), index(index) {}
 
 void APU_Square::writeRegister0(uint8_t value) {
     volume = value & 0x0F;

@@ -2,7 +2,7 @@
 
 namespace parvex {
 
-APU_Triangle::APU_Triangle(double sampleRate) : APUChannel(sampleRate) {}
+APU_Triangle::APU_Triangle(double sampleRate) : Serializable(sampleRate) {}
 
 void APU_Triangle::writeRegister0(uint8_t value) {
     lengthHalt = (value & 0x80) != 0;

@@ -2,12 +2,13 @@
 #include <cstdint>
 
 #include "apu/APUChannel.h"
+#include "state/Serializable.h"
 
 namespace parvex {
 
 // The triangle channel ($4008-$400B): a 32-step wave gated by the length counter
 // and the linear counter.
-class APU_Triangle final : public APUChannel {
+class APU_Triangle final : public Serializable<APU_Triangle, APUChannel> {
 public:
     explicit APU_Triangle(double sampleRate);
 
@@ -19,8 +20,16 @@ public:
     void clockEnvelope() override;
     void clockSweep() override;
     int32_t nextSample() override;
-    void saveState(StateWriter& out) const override;
-    void loadState(StateReader& in) override;
+
+    template <class Archive>
+    void serialize(Archive& state) {
+        APUChannel::serialize(state);
+        state.field(linearReload, 0, 127, "linear counter reload");
+        state.field(linearCounter, 0, 127, "linear counter");
+        state.field(samplesPerStep, "triangle step length");
+        // An index into the 32-step sequence.
+        state.field(sequencePos, 0, 31, "triangle sequence position");
+    }
 
     static constexpr uint8_t sequence[32] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,

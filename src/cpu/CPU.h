@@ -9,8 +9,6 @@ namespace parvex {
 
 class Emulator;
 struct DispatchGrid;
-class StateReader;
-class StateWriter;
 
 // The console's 6502-family processor: registers, unpacked flags, the opcode
 // dispatch table and the budgeted step loop.
@@ -31,9 +29,31 @@ public:
     // Loads the flags from a pulled status byte; bit 5 always reads back as 1.
     void unpackStatus(uint8_t status);
 
-    // Registers, flags and counters (cpu/CPUState.cpp).
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    // Registers, flags and counters, for saving and loading alike (state/StateWriter.h,
+    // state/StateReader.h). The handler table and the trace file belong to the program.
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(nmiPending, 0, 1, "pending NMI");
+        state.field(pc, "program counter");
+        state.field(x, "X register");
+        state.field(y, "Y register");
+        state.field(a, "accumulator");
+        // Each flag is one bit wide: packStatus shifts it into place unmasked.
+        state.field(carryFlag, 0, 1, "carry flag");
+        state.field(zeroFlag, 0, 1, "zero flag");
+        state.field(interruptFlag, 0, 1, "interrupt flag");
+        state.field(decimalFlag, 0, 1, "decimal flag");
+        state.field(breakFlag, 0, 1, "break flag");
+        state.field(reservedFlag, 0, 1, "reserved flag");
+        state.field(overflowFlag, 0, 1, "overflow flag");
+        state.field(negativeFlag, 0, 1, "negative flag");
+        state.field(sp, "stack pointer");
+        state.field(totalCycles, "total cycle count");
+        state.field(instructionCycles, "instruction cycle count");
+        state.field(opcode, "opcode");
+        state.field(halted, "halt flag");
+        state.field(stopped, "stop flag");
+    }
 
     uint8_t nmiPending = 0;
     uint16_t pc = 0;

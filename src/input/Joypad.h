@@ -5,8 +5,6 @@ namespace parvex {
 
 class Emulator;
 class IKeyState;
-class StateReader;
-class StateWriter;
 
 // One controller port fed from the keyboard: a 1-then-0 write latches the eight
 // buttons, and reads return them one bit at a time.
@@ -18,8 +16,12 @@ public:
     uint8_t read();
 
     // The strobe and the shift register; the key mapping and source are the host's.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(strobe, 0, 1, "controller strobe");
+        state.field(latchedButtons, "controller shift register");
+        state.field(readCount, "controller read count");
+    }
 
     int32_t keyCodes[8];
     uint8_t strobe = 0;

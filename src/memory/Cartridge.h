@@ -10,8 +10,6 @@ namespace parvex {
 
 class IConsole;
 class IProcess;
-class StateReader;
-class StateWriter;
 
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
 // first 2 KB are the console's internal RAM, and the page tables through which the
@@ -52,8 +50,18 @@ public:
 
     // The RAM blocks, the page tables as page numbers, the mirroring and the mapper's
     // registers; the image itself is identified by its hash in the state's header.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.block(ram, "cartridge RAM block");
+        state.block(batteryRam, "battery RAM block");
+        pageTable(state, cpuPages, maxPrgPages, prgRomPages, prgPageCount, prgData.data(), prgPageSize,
+                  "program page number");
+        pageTable(state, ppuPages, maxChrPages, chrRomPages, chrPageCount, chrData, chrPageSize,
+                  "character page number");
+        state.field(mirroring, 0, 2, "mirroring");
+        mapper->walkState(state);
+        state.block(chrRam, "character RAM block");
+    }
 
     std::vector<uint8_t> image;
     uint8_t* chrData = nullptr;
@@ -78,6 +86,27 @@ public:
     std::vector<uint8_t> chrRam;
 
 private:
+    static constexpr std::ptrdiff_t prgPageSize = 4096;
+    static constexpr std::ptrdiff_t chrPageSize = 1024;
+    static constexpr uint16_t noPage = 0xFFFF;
+    // The processor and the picture unit read through the first eight entries only.
+    static constexpr uint32_t readEntries = 8;
+
+    // A page table as page numbers, loaded back as pointers into `pages`, this
+    // cartridge's own memory, each number checked against the page count first. An
+    // entry the read path uses must name a page; the rest may be empty.
+    template <class Archive>
+    static void pageTable(Archive& state, uint8_t** table, uint32_t count, uint8_t* const* pages, uint32_t pageCount,
+                          const uint8_t* first, std::ptrdiff_t pageSize, const char* name) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t saved = table[i] == nullptr ? noPage : uint16_t((table[i] - first) / pageSize);
+            const uint16_t number = state.value(saved, name);
+            const bool empty = number == noPage && i >= readEntries;
+            state.require(empty || number < pageCount, name);
+            if (state.applying()) table[i] = empty ? nullptr : pages[number];
+        }
+    }
+
     int build();
     IProcess& process;
     IConsole& console;

@@ -7,8 +7,6 @@
 namespace parvex {
 
 class Emulator;
-class StateReader;
-class StateWriter;
 
 // The picture processing unit: registers, video memory, sprite memory, the two line
 // layers the renderers fill and the doubled output picture.
@@ -41,8 +39,38 @@ public:
 
     // Memories, registers, latches and flags. The line layers and the output picture
     // are cleared as each frame is presented, so between frames there is nothing in them.
-    void saveState(StateWriter& out) const;
-    void loadState(StateReader& in);
+    // Fields that select memory are held to the values the register writes can give
+    // them, so no loaded state can aim a renderer outside video memory.
+    template <class Archive>
+    void serialize(Archive& state) {
+        state.field(vramAddressLatch, "VRAM address latch");
+        state.field(spriteOverflow, "sprite overflow flag");
+        state.field(nmiRaised, "NMI raised flag");
+        state.block(vram, "video memory block");
+        state.block(oam, "sprite memory block");
+        // 0 until the first $2000 write that takes effect.
+        state.fieldOneOf(nametableBase, {0, 0x2000, 0x2400, 0x2800, 0x2C00}, "nametable base");
+        state.fieldOneOf(vramIncrement, {1, 32}, "VRAM increment");
+        state.fieldOneOf(spritePatternBase, {0, 0x1000}, "sprite pattern table");
+        state.fieldOneOf(backgroundPatternBase, {0, 0x1000}, "background pattern table");
+        state.fieldOneOf(spriteHeight, {8, 16}, "sprite height");
+        state.field(nmiEnabled, "NMI enable flag");
+        state.field(backgroundLeftHidden, "background left column flag");
+        state.field(spritesLeftHidden, "sprite left column flag");
+        state.field(backgroundHidden, "background flag");
+        state.field(spritesHidden, "sprite flag");
+        state.field(scanline, 0, height - 1, "scanline");
+        state.field(sprite0Hit, "sprite 0 hit flag");
+        state.field(vblank, "vertical blank flag");
+        state.field(readBuffer, "read buffer");
+        state.field(vramAddress, "VRAM address");
+        state.field(previousVramAddress, "previous VRAM address");
+        state.field(oamAddress, "sprite memory address");
+        state.field(writeToggle, "write toggle");
+        state.field(scrollX, "horizontal scroll");
+        state.field(scrollY, "vertical scroll");
+        state.field(spritesOnLine, 0, 64, "sprite count of the line");
+    }
 
     uint16_t vramAddressLatch = 0;
     bool spriteOverflow = false;

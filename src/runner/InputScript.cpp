@@ -27,6 +27,22 @@ constexpr Button buttons[8] = {
     {"up", VirtualKey::Up},    {"down", VirtualKey::Down}, {"left", VirtualKey::Left}, {"right", VirtualKey::Right},
 };
 
+// A script's bytes as an error message shows them: a NUL, a control character (an
+// escape sequence meant for the terminal) or any byte outside printable ASCII as \xHH.
+std::string printable(const std::string& bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = uint8_t(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            shown += c;
+        } else {
+            shown += byte == '\\' ? "\\\\" : std::string{'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        }
+    }
+    return shown;
+}
+
 bool parseButtons(const std::string& text, uint8_t& held, std::string& bad) {
     held = 0;
     if (text == "-") return true;
@@ -89,7 +105,10 @@ bool InputScript::load(const std::string& path, std::string& error) {
 bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
     script.clear();
     next = 0;
-    std::stringstream lines(text);
+    // A byte-order mark, as some editors write at the start of a UTF-8 file, is no frame number.
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    std::stringstream lines(text.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? text.substr(byteOrderMark.size())
+                                                                                      : text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         const std::size_t hash = line.find('#');
@@ -103,7 +122,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
             return false;
         }
         if (frameText.find_first_not_of("0123456789") != std::string::npos || frameText.size() > 15) {
-            error = where + "'" + frameText + "' is not a frame number";
+            error = where + "'" + printable(frameText) + "' is not a frame number";
             return false;
         }
         Change change{std::stoull(frameText), 1, 0};
@@ -113,7 +132,8 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
         }
         std::string bad;
         if (!parseButtons(buttonText, change.buttons, bad)) {
-            error = where + (bad.empty() ? "malformed buttons '" + buttonText + "'" : "unknown button '" + bad + "'");
+            error = where + (bad.empty() ? "malformed buttons '" + printable(buttonText) + "'"
+                                         : "unknown button '" + printable(bad) + "'");
             return false;
         }
         script.push_back(change);

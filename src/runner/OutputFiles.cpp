@@ -1,10 +1,12 @@
 #include "runner/OutputFiles.h"
 
+#include <signal.h>
+
 namespace parvex {
 
 AtomicFile* OutputFiles::add(const std::string& path) {
     if (path.empty()) return nullptr;
-    files.push_back(std::make_unique<AtomicFile>(path));
+    files.push_back(std::make_unique<AtomicFile>(path, AtomicFile::Targets::DevicesToo));
     return files.back().get();
 }
 
@@ -25,13 +27,21 @@ bool OutputFiles::commit() {
             return false;
         }
     }
+    // A signal that ends the run waits until every file is renamed: none or all replaced.
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    bool committed = true;
     for (const auto& file : files) {
         if (!file->commit()) {
             discard();
-            return false;
+            committed = false;
+            break;
         }
     }
-    return true;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return committed;
 }
 
 void OutputFiles::discard() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/AtomicFile.h"
 #include "runner/RunnerOptions.h"
 
 namespace parvex {
@@ -44,11 +45,15 @@ FileIdentity identify(const std::string& path) {
         identity.inode = status.st_ino;
         return identity;
     }
-    const std::size_t slash = path.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A dangling link names the file a write through it creates.
+    std::string target = path;
+    int error = 0;
+    if (!followSymbolicLinks(target, error)) target = path;
+    const std::size_t slash = target.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     char resolved[PATH_MAX];
-    identity.name = ::realpath(directory.c_str(), resolved) != nullptr ? std::string(resolved) + "/" + leaf : path;
+    identity.name = ::realpath(directory.c_str(), resolved) != nullptr ? std::string(resolved) + "/" + leaf : target;
     return identity;
 }
 

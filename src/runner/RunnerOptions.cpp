@@ -29,13 +29,21 @@ const char* const runnerUsage =
     "  -h, --help          print this text\n"
     "  --version           print the version\n"
     "  --                  end of the options: what follows is the cartridge\n"
+    "Numbers are decimal digits, HEX values hexadecimal digits, with no sign or prefix.\n"
+    "Each output goes to a temporary file renamed over FILE when the run succeeds; a\n"
+    "device or named pipe is written directly (a pipe waits for its reader, as a shell's\n"
+    "redirection does).\n"
     "Exit status: 0 success, 1 the program stopped, the image was refused or a file could\n"
     "not be written (no output file is then changed), 2 usage error.\n";
 
 namespace {
 
+// Digits only: strtoull alone would also take leading spaces, a sign (negating the
+// value) and, in base 16, a 0x prefix.
 bool parseNumber(const char* text, int base, uint64_t max, uint64_t& value) {
-    if (text == nullptr || *text == '\0' || *text == '-' || *text == '+') return false;
+    if (text == nullptr || *text == '\0') return false;
+    const char* digits = base == 16 ? "0123456789abcdefABCDEF" : "0123456789";
+    if (text[std::strspn(text, digits)] != '\0') return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long parsed = std::strtoull(text, &end, base);

@@ -1,9 +1,17 @@
 // The player's loop on the demo cartridge with fakes for the host: a pause holds the
 // machine between two frames and the run continues as if it had never stopped; F5 and
-// F7 save and load the machine through the state file.
+// F7 save and load the machine through the state file, and a state file name that is
+// not a regular file is refused at once, never waited on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -241,6 +249,54 @@ TEST_F(PlayerTest, WithoutAStateFileF5AndF7DoNothing) {
     const std::string out = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     EXPECT_EQ(out.find("State"), std::string::npos) << out;
+}
+
+TEST_F(PlayerTest, AStateFileThatIsAPipeADeviceOrADirectoryIsRefusedWithoutWaiting) {
+    namespace fs = std::filesystem;
+    const fs::path directory = fs::path(PARVEX_TEST_BINARY_DIR) / ("odd-states-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::create_directories(directory / "dir.state");
+    const fs::path pipe = directory / "pipe.state";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink("pipe.state", directory / "to-pipe.state");
+    fs::create_symlink("/dev/null", directory / "to-null.state");
+    const struct {
+        const char* name;
+        int key;
+        const char* message;
+    } cases[] = {
+        {"pipe.state", VirtualKey::F5, "State not saved: not a regular file (a named pipe)\n"},
+        {"to-pipe.state", VirtualKey::F5, "State not saved: not a regular file (a named pipe)\n"},
+        {"to-null.state", VirtualKey::F5, "State not saved: not a regular file (a device)\n"},
+        {"dir.state", VirtualKey::F5, "State not saved: Is a directory\n"},
+        {"pipe.state", VirtualKey::F7, "State not loaded: not a regular file\n"},
+        {"to-null.state", VirtualKey::F7, "State not loaded: not a regular file\n"},
+    };
+    Run straight;
+    straight.turns(30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.key == VirtualKey::F5 ? " F5" : " F7"));
+        Run run;
+        run.player.useStateFile((directory / c.name).string());
+        run.turns(10);
+        // A pipe opened for writing waits for a reader: that would be a dead window.
+        auto pressing = std::async(std::launch::async, [&] { run.press(c.key); });
+        if (pressing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // lets it go
+            pressing.wait();
+            ::close(reader);
+            ADD_FAILURE() << "the key press blocked the player";
+        }
+        run.turns(19);
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(occurrences(out, c.message), 1) << out;
+        EXPECT_EQ(run.m.graphics.lastPicture, straight.m.graphics.lastPicture) << "the game ran on";
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_directory(directory / "dir.state"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory), {}), 4) << "nothing created beside them";
+    fs::remove_all(directory);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the real parvex-run reads and what it must never overwrite: an output naming the
 // cartridge, the input script or another output, however spelled, is a usage error
 // before anything runs; an input script that is not a regular file of at most 16 MiB
-// is refused at once.
+// is refused at once, and a script's mistake is reported with its bytes escaped.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -114,6 +114,52 @@ TEST_F(RunnerFiles, AnInputScriptIsARegularFileOfAtMost16MiB) {
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.errors, "parvex-run: " + c.reason + "\n");
         EXPECT_EQ(result.output, "");
+    }
+}
+
+TEST_F(RunnerFiles, AnOutputThroughADanglingLinkNamesTheFileTheLinkWouldCreate) {
+    fs::create_symlink("made.out", directory / "dangling.out");
+    fs::create_symlink("sub/../made.out", directory / "dangling-sub.out");
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string clash;
+    } cases[] = {
+        {"link and its file", "--screenshot dangling.out --wav made.out cart.nes",
+         "--wav 'made.out' names the same file as --screenshot 'dangling.out'"},
+        {"two links to one file", "--save-state dangling-sub.out --wav ./dangling.out cart.nes",
+         "--save-state 'dangling-sub.out' names the same file as --wav './dangling.out'"},
+        {"link and the file spelled another way", "--wav dangling.out --save-state sub/../made.out cart.nes",
+         "--save-state 'sub/../made.out' names the same file as --wav 'dangling.out'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.errors, "parvex-run: " + c.clash + "\nTry 'parvex-run --help'.\n");
+        EXPECT_FALSE(fs::exists(directory / "made.out"));
+    }
+}
+
+TEST_F(RunnerFiles, AScriptsMistakeIsShownWithItsBytesEscaped) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string script;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"NUL", "10 ju\0mp\n"s, 2, "parvex-run: s.txt:1: unknown button 'ju\\x00mp'\n"},
+        {"terminal escape", "10 a\n20 \x1b[2J\x1b]0;owned\x07\n", 2,
+         "parvex-run: s.txt:2: unknown button '\\x1B[2j\\x1B]0;owned\\x07'\n"},
+        {"byte-order mark", "\xEF\xBB\xBF" "0 start\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(directory / "s.txt", std::ios::binary) << c.script;
+        const ProgramResult result = run("--frames 2 --input s.txt cart.nes");
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.errors, c.errors);
     }
 }
 

@@ -60,6 +60,22 @@ TEST(RunnerOptions, RefusesWhatItCannotDo) {
         {{"a.nes", "b.nes"}, "one cartridge only"},
         {{"--", "a.nes", "--hash"}, "one cartridge only"},
         {{"--frames", "2921747", "--wav", "a.wav", "g.nes"}, "would pass the 4 GiB a WAV file holds"},
+        // Numbers are digits only: strtoull would skip the spaces, take the sign and
+        // negate, so ' -18446744073709551615' would read as 1.
+        {{"--frames", " -18446744073709551615", "g.nes"}, "--frames needs a positive whole number, not ' -1844"},
+        {{"--frames", "-18446744073709551615", "g.nes"}, "positive whole number"},
+        {{"--frames", " 5", "g.nes"}, "positive whole number"},
+        {{"--frames", "+5", "g.nes"}, "positive whole number"},
+        {{"--frames", "5 ", "g.nes"}, "positive whole number"},
+        {{"--frames", "\t5", "g.nes"}, "positive whole number"},
+        {{"--frames", "", "g.nes"}, "positive whole number"},
+        {{"--instructions", " +9", "--trace", "t", "g.nes"}, "--instructions needs a positive whole number"},
+        {{"--instructions", "-1", "--trace", "t", "g.nes"}, "--instructions needs a positive whole number"},
+        {{"--start-pc", " C000", "--trace", "t", "g.nes"}, "--start-pc needs a hexadecimal value"},
+        {{"--start-pc", "0xC000", "--trace", "t", "g.nes"}, "--start-pc needs a hexadecimal value"},
+        {{"--start-pc", "+C000", "--trace", "t", "g.nes"}, "--start-pc needs a hexadecimal value"},
+        {{"--status", "-1", "--trace", "t", "g.nes"}, "--status needs a hexadecimal value"},
+        {{"--status", " 24", "--trace", "t", "g.nes"}, "--status needs a hexadecimal value"},
     };
     for (const auto& c : cases) {
         RunnerOptions o;
@@ -83,6 +99,29 @@ TEST(RunnerOptions, ShortHelpAndTheEndOfOptions) {
 
     RunnerOptions longest;
     ASSERT_TRUE(parse({"--frames", "2921746", "--wav", "a.wav", "g.nes"}, longest).ok) << "the longest WAV that fits";
+}
+
+TEST(RunnerOptions, NumbersAreDigits) {
+    const struct {
+        std::vector<const char*> args;
+        uint64_t frames, instructions;
+        uint16_t startPc;
+        uint8_t status;
+    } cases[] = {
+        {{"--frames", "007", "g.nes"}, 7, 1000, 0, 0},
+        {{"--frames", "100000000000", "g.nes"}, 100'000'000'000ull, 1000, 0, 0},
+        {{"--trace", "t", "--instructions", "1", "--start-pc", "ffFF", "--status", "0", "g.nes"}, 60, 1, 0xFFFF, 0},
+        {{"--trace", "t", "--start-pc", "00C000", "--status", "Ff", "g.nes"}, 60, 1000, 0xC000, 0xFF},
+    };
+    for (const auto& c : cases) {
+        RunnerOptions o;
+        const ParseResult r = parse(c.args, o);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(o.frames, c.frames);
+        EXPECT_EQ(o.instructions, c.instructions);
+        EXPECT_EQ(o.startPc, c.startPc);
+        EXPECT_EQ(o.status, c.status);
+    }
 }
 
 TEST(InputScript, ReadsOnlyARegularFileUpTo16MiB) {
@@ -145,9 +184,32 @@ TEST(InputScript, AppliesChangesFromTheirFrameOn) {
     EXPECT_TRUE(down(port2, VirtualKey::X));
 }
 
-TEST(InputScript, ReportsTheLineOfAMistake) {
+TEST(InputScript, SkipsAUtf8ByteOrderMarkAtTheStart) {
     const struct {
         const char* text;
+        std::size_t changes;
+        uint64_t firstFrame;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "10 a\n", 1, 10},
+        {"\xEF\xBB\xBF" "# buttons\n5 start\n6 -\n", 2, 5},
+        {"\xEF\xBB\xBF", 0, 0},
+        {"\xEF\xBB\xBF\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.parse(c.text, "s", error)) << error;
+        ASSERT_EQ(script.changes().size(), c.changes);
+        if (c.changes > 0) {
+            EXPECT_EQ(script.changes()[0].frame, c.firstFrame);
+        }
+    }
+}
+
+TEST(InputScript, ReportsTheLineOfAMistake) {
+    using namespace std::string_literals;  // the scripts may hold NUL bytes
+    const struct {
+        std::string text;
         const char* error;
     } cases[] = {
         {"10 a\n20 jump\n", "s:2: unknown button 'jump'"},
@@ -156,6 +218,20 @@ TEST(InputScript, ReportsTheLineOfAMistake) {
         {"10 a b\n", "s:1: expected 'FRAME BUTTONS'"},
         {"10 a+\n", "s:1: malformed buttons 'a+'"},
         {"10 3:a\n", "s:1: unknown button '3:a'"},
+        // The script's bytes are shown, never sent: no NUL cutting the message short, no
+        // escape sequence reaching the terminal.
+        {"10 ju\0mp\n"s, "s:1: unknown button 'ju\\x00mp'"},
+        {"1\0 a\n"s, "s:1: '1\\x00' is not a frame number"},
+        {"10 \x1b]0;title\x07" "a\n", "s:1: unknown button '\\x1B]0;title\\x07a'"},
+        {"10 a+\x1b[2j\n", "s:1: unknown button '\\x1B[2j'"},
+        {"10 a+\x9b\x7f\n", "s:1: unknown button '\\x9B\\x7F'"},
+        {"10 2:a+\\x41\n", "s:1: unknown button '\\\\x41'"},
+        {"10 a+\xc3\xa9\n", "s:1: unknown button '\\xC3\\xA9'"},
+        {"10 a+\n", "s:1: malformed buttons 'a+'"},
+        {"10 +\x01\n", "s:1: malformed buttons '+\\x01'"},
+        // A byte-order mark is taken only at the very start.
+        {"10 a\n\xEF\xBB\xBF" "20 b\n", "s:2: '\\xEF\\xBB\\xBF20' is not a frame number"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "20 b\n", "s:1: '\\xEF\\xBB\\xBF20' is not a frame number"},
     };
     for (const auto& c : cases) {
         InputScript script;

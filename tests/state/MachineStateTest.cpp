@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestMachine.h"
+#include "app/EmulatorState.h"
 #include "app/Fnv1a.h"
 #include "apu/APU.h"
 #include "apu/APU_DMC.h"
@@ -24,6 +25,8 @@
 #include "input/Joypad.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
+#include "state/StateReader.h"
+#include "state/StateWriter.h"
 
 using namespace parvex;
 using namespace parvex::test;
@@ -376,6 +379,103 @@ TEST(RefusedState, NothingToLoadIntoWithoutACartridge) {
     EXPECT_TRUE(empty.machine.saveState().empty());
     EXPECT_FALSE(empty.machine.saveStateFile(std::string(PARVEX_TEST_BINARY_DIR) + "/never.state", reason));
     EXPECT_EQ(reason, "no cartridge is running");
+}
+
+// ---------------------------------------------------------------------------------
+// Coverage: one `serialize` per unit walks saving and loading alike, so every byte
+// the writer puts down the reader takes back into the same field. Walked here with
+// the two archives directly, below the file's header and checksum.
+
+constexpr std::size_t payloadStart = 24;
+constexpr std::size_t payloadTrailer = 8;
+
+Bytes payloadOf(const Bytes& state) {
+    return Bytes(state.begin() + payloadStart, state.end() - std::ptrdiff_t(payloadTrailer));
+}
+
+Bytes walkSaving(Emulator& emulator) {
+    StateWriter writer(Machine::stateFormatVersion);
+    emulator.serialize(writer);
+    return writer.data();
+}
+
+// Machine::loadState's two passes over a bare payload; the reason, or empty when applied.
+std::string walkLoading(Emulator& emulator, const Bytes& payload) {
+    StateReader check(payload.data(), payload.size(), StateReader::Mode::Check, Machine::stateFormatVersion);
+    emulator.serialize(check);
+    check.expectEnd();
+    if (check.failed()) return check.failure();
+    StateReader apply(payload.data(), payload.size(), StateReader::Mode::Apply, Machine::stateFormatVersion);
+    emulator.serialize(apply);
+    return {};
+}
+
+// Bytes lo..hi-1 of the payload changed together; a refused change is split in two
+// until each refused byte stands alone. A change that loads saves back to exactly the
+// changed bytes: no byte is read and then dropped, none saved from elsewhere. (A
+// refused change ends in the check pass, which stores nothing: see below.)
+struct Coverage {
+    Emulator& emulator;
+    Bytes payload;
+    std::size_t loaded = 0;
+    std::size_t refused = 0;
+
+    void change(std::size_t lo, std::size_t hi) {
+        for (std::size_t i = lo; i < hi; ++i) payload[i] ^= 0x01;
+    }
+    void walk(std::size_t lo, std::size_t hi) {
+        if (testing::Test::HasFatalFailure()) return;
+        change(lo, hi);
+        const std::string reason = walkLoading(emulator, payload);
+        if (reason.empty()) {
+            ASSERT_EQ(walkSaving(emulator), payload) << "bytes " << lo << "-" << hi - 1 << " are not saved back as loaded";
+            loaded += hi - lo;
+        }
+        change(lo, hi);
+        if (reason.empty()) {
+            ASSERT_EQ(walkLoading(emulator, payload), "");
+        } else if (hi - lo == 1) {
+            ++refused;
+        } else {
+            const std::size_t middle = lo + (hi - lo) / 2;
+            walk(lo, middle);
+            walk(middle, hi);
+        }
+    }
+};
+
+TEST(StateCoverage, EveryByteLoadsIntoTheFieldItWasSavedFrom) {
+    for (const std::string& rom : {busyUnrom, mapper2}) {
+        ScriptedMachine machine(rom);
+        machine.frames(framesBefore);
+        Coverage coverage{machine.emulator(), walkSaving(machine.emulator())};
+        ASSERT_EQ(coverage.payload, payloadOf(machine.save())) << rom;
+        coverage.walk(0, coverage.payload.size());
+        EXPECT_EQ(walkSaving(machine.emulator()), coverage.payload) << rom;
+        EXPECT_EQ(coverage.loaded + coverage.refused, coverage.payload.size()) << rom;
+        EXPECT_GT(coverage.loaded, coverage.payload.size() / 2) << rom;
+    }
+}
+
+// The check pass reads a whole, valid state and stores nothing; the apply pass then
+// makes the machine save exactly that state.
+TEST(StateCoverage, CheckingStoresNothing) {
+    ScriptedMachine machine(busyUnrom);
+    machine.frames(framesBefore);
+    const Bytes before = walkSaving(machine.emulator());
+    const Bytes other = payloadOf(stateOf(busyUnrom, 12));
+    ASSERT_NE(other, before);
+
+    StateReader check(other.data(), other.size(), StateReader::Mode::Check, Machine::stateFormatVersion);
+    machine.emulator().serialize(check);
+    check.expectEnd();
+    ASSERT_FALSE(check.failed()) << check.failure();
+    EXPECT_EQ(walkSaving(machine.emulator()), before);
+
+    StateReader apply(other.data(), other.size(), StateReader::Mode::Apply, Machine::stateFormatVersion);
+    machine.emulator().serialize(apply);
+    EXPECT_FALSE(apply.failed()) << apply.failure();
+    EXPECT_EQ(walkSaving(machine.emulator()), other);
 }
 
 // ---------------------------------------------------------------------------------

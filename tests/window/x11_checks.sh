@@ -7,7 +7,7 @@ run_under_xvfb() {
     [ -z "${PARVEX_INSIDE_XVFB:-}" ] || return 0
     local tool
     for tool in xvfb-run xauth $1; do
-        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh tests installs it)"; exit 1; }
     done
     shift
     export PARVEX_INSIDE_XVFB=1

@@ -1,4 +1,4 @@
-#include "app/StateReader.h"
+#include "state/StateReader.h"
 
 #include <cstring>
 

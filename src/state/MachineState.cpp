@@ -5,7 +5,7 @@
 //   offset 8       u32      format version (stateFormatVersion)
 //   offset 12      u32      payload length P
 //   offset 16      u64      FNV-1a 64 of the cartridge image as it was loaded
-//   offset 24      P bytes  payload: Emulator::saveState, each unit's fields in turn
+//   offset 24      P bytes  payload: Emulator::serialize, each unit's fields in turn
 //   offset 24 + P  u64      FNV-1a 64 of every byte before it
 // Magic, version and length keep their places in every version, so any file can be
 // told apart from this one and refused for the right reason.
@@ -17,10 +17,11 @@
 #include <cstring>
 
 #include "app/AtomicFile.h"
+#include "app/EmulatorState.h"
 #include "app/Fnv1a.h"
 #include "app/Machine.h"
-#include "app/StateReader.h"
-#include "app/StateWriter.h"
+#include "state/StateReader.h"
+#include "state/StateWriter.h"
 
 namespace parvex {
 
@@ -71,12 +72,13 @@ std::string envelopeFault(const uint8_t* data, std::size_t size, uint64_t cartri
 
 std::vector<uint8_t> Machine::saveState() const {
     if (!hasCartridge()) return {};
-    StateWriter out;
+    StateWriter out(stateFormatVersion);
     out.bytes(magic, sizeof magic);
-    out.field(stateFormatVersion);
+    out.field(out.version());
     out.field(uint32_t(0));  // the payload's length, filled in below
     out.field(imageHash(*cartridgeUnit));
-    emulatorUnit->saveState(out);
+    // The writer stores nothing: walking the machine for saving leaves it as it was.
+    emulatorUnit->serialize(out);
     std::vector<uint8_t>& bytes = out.data();
     const uint32_t payload = uint32_t(bytes.size() - headerSize);
     for (std::size_t i = 0; i < 4; ++i) bytes[lengthOffset + i] = uint8_t(payload >> (8 * i));
@@ -100,15 +102,16 @@ bool Machine::loadState(const uint8_t* data, std::size_t size, std::string& reas
     // whole is applied, from the same bytes, so a refusal leaves the machine as it was.
     const uint8_t* payload = data + headerSize;
     const std::size_t payloadSize = size - headerSize - checksumSize;
-    StateReader check(payload, payloadSize, StateReader::Mode::Check);
-    emulatorUnit->loadState(check);
+    const uint32_t version = uint32_t(readLittleEndian(data + versionOffset, 4));
+    StateReader check(payload, payloadSize, StateReader::Mode::Check, version);
+    emulatorUnit->serialize(check);
     check.expectEnd();
     if (check.failed()) {
         reason = check.failure();
         return false;
     }
-    StateReader apply(payload, payloadSize, StateReader::Mode::Apply);
-    emulatorUnit->loadState(apply);
+    StateReader apply(payload, payloadSize, StateReader::Mode::Apply, version);
+    emulatorUnit->serialize(apply);
     return true;
 }
 

@@ -10,17 +10,23 @@
 
 namespace parvex {
 
-// Reads back what StateWriter wrote, never past the end: a read past it, or a value
-// outside its field's range, fails the reader with a one-line reason, and every later
-// read yields zero. Each unit's loadState runs twice over the same bytes: once to
-// check (nothing is stored) and, only when the whole state passed, once to apply.
-// So a unit may store a field only through `field`/`block`/`bytes`, or behind
-// `applying()`.
+// The loading archive: reads back what StateWriter wrote, never past the end. A read
+// past it, or a value outside its field's range, fails the reader with a one-line
+// reason, and every later read yields zero. A unit's `serialize` runs twice over the
+// same bytes: once to check (nothing is stored) and, only when the whole state
+// passed, once to apply. So `serialize` stores only through `field`/`block`/`bytes`,
+// or behind `applying()`.
 class StateReader {
 public:
     enum class Mode { Check, Apply };
 
-    StateReader(const uint8_t* data, std::size_t size, Mode mode) : data(data), size(size), mode(mode) {}
+    // `version` is the format version of the file the bytes came from.
+    StateReader(const uint8_t* data, std::size_t size, Mode mode, uint32_t version)
+        : data(data), size(size), mode(mode), formatVersion(version) {}
+
+    // The format version being read: a unit whose fields changed between versions
+    // reads what this version holds.
+    uint32_t version() const { return formatVersion; }
 
     // Reads a field and stores it when applying. Floats must be finite.
     template <typename T>
@@ -43,6 +49,13 @@ public:
         for (const T candidate : allowed) known = known || candidate == value;
         if (!known) fail(name);
         if (applying()) target = value;
+    }
+    // A value the unit stores itself (converted, or only after a check of its own):
+    // the one read, whatever `saved` is; zero once the reader has failed.
+    template <typename T>
+    T value(const T& saved, const char* name) {
+        static_cast<void>(saved);
+        return read<T>(name);
     }
 
     // Reads a value without storing it anywhere; zero once the reader has failed.
@@ -93,6 +106,7 @@ private:
     std::size_t size;
     std::size_t position = 0;
     Mode mode;
+    uint32_t formatVersion;
     std::string reason;
 };
 
