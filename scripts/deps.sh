@@ -6,7 +6,7 @@
 # and fails.
 set -euo pipefail
 
-player_packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev cc65 libstb-dev)
+player_packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev libinih-dev cc65 libstb-dev)
 test_packages=(libgtest-dev xvfb xauth x11-utils xdotool imagemagick sox time
                pybind11-dev python3-pybind11 python3-numpy python3-pytest)
 

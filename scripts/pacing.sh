@@ -31,6 +31,8 @@ cc -O2 -shared -fPIC -o "$work/present_times.so" scripts/pacing/present_times.c 
 
 echo "Player: $player ($frames frames of $(basename "$rom") after $warmup to settle)"
 export ALSOFT_DRIVERS=null
+# The default settings, whatever the person running it has chosen.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export PARVEX_PRESENT_LOG=$work/presents PARVEX_PRESENT_COUNT=$((warmup + frames + 1))
 LD_PRELOAD=$work/present_times.so "$player" "$rom" >/dev/null 2>"$work/stderr" &
 pid=$!

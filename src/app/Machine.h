@@ -51,6 +51,8 @@ public:
     // The whole machine as bytes: magic, format version, a hash of the cartridge image,
     // the state, a checksum. Empty when no cartridge is running.
     std::vector<uint8_t> saveState() const;
+    // The same into `into`, whose room is reused: the player keeps a state every frame.
+    void saveState(std::vector<uint8_t>& into) const;
     // False with a one-line reason when the bytes are truncated, corrupt, of another
     // version or of another cartridge (or no cartridge is running); the machine is then
     // exactly as it was.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/SdlGraphics.h"
 #include "platform/WindowProcedure.h"
 #include "platform/X11WindowWatch.h"
 
@@ -24,11 +25,18 @@ void showFailure(const char* text, const char* title) {
     }
 }
 
-// The primary screen, whose size centres the window and whose top-left corner
-// takes the full-screen style.
+// The primary screen, whose size centres the window.
 SDL_Rect screenBounds() {
     SDL_Rect bounds{0, 0, 0, 0};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) bounds = SDL_Rect{0, 0, 0, 0};
+    return bounds;
+}
+
+// The screen the window is on, which its full-screen style covers.
+SDL_Rect screenOf(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return screenBounds();
     return bounds;
 }
 
@@ -112,13 +120,14 @@ bool RenderWindow::setFullscreen(bool on) {
     if (on) {
         switchingMode = true;
         if (windowHandle != nullptr) {
-            // An undecorated topmost window over the screen's corner; the display
-            // mode itself is left alone.
-            const SDL_Rect screen = screenBounds();
+            // An undecorated topmost window over the whole screen; the display mode
+            // itself is left alone. (SDL's own desktop full screen asks the window
+            // manager, and without one the window would keep its size.)
+            const SDL_Rect screen = screenOf(windowHandle);
             SDL_SetWindowBordered(windowHandle, SDL_FALSE);
             SDL_SetWindowAlwaysOnTop(windowHandle, SDL_TRUE);
             SDL_SetWindowPosition(windowHandle, screen.x, screen.y);
-            SDL_SetWindowSize(windowHandle, fullscreenMode.width, fullscreenMode.height);
+            SDL_SetWindowSize(windowHandle, screen.w, screen.h);
             SDL_ShowWindow(windowHandle);
             settleWindowEvents();
         }
@@ -182,6 +191,10 @@ void RenderWindow::destroy() {
 void RenderWindow::requestClose() {
     closeWasRequested = true;
     destroy();
+}
+
+void RenderWindow::repaint() {
+    if (graphics == nullptr || !graphics->repaint(windowHandle)) paintBackground();
 }
 
 void RenderWindow::paintBackground() {

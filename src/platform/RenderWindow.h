@@ -6,11 +6,13 @@ struct SDL_Window;
 namespace parvex {
 
 class SdlGamepads;
+class SdlGraphics;
 class WindowProcedure;
 
 // The output window on SDL: a captioned window with a sizable border whose client
 // area the picture unit draws into, switched by Alt+Enter to an undecorated topmost
-// window at the screen's corner. SDL's video subsystem stands in for the window
+// window over the whole screen it is on (the desktop's full screen; its display mode
+// is left alone). SDL's video subsystem stands in for the window
 // class and WindowProcedure for the window procedure. A close request (the close
 // button, the window manager's close, the window destroyed from outside) destroys
 // the window and is kept for the program to end on.
@@ -45,6 +47,9 @@ public:
     bool closeRequested() const { return closeWasRequested; }
     // The pads that hear of gamepads plugged in and out, among the events pumped here.
     void attachGamepads(SdlGamepads* pads) { gamepads = pads; }
+    // What draws the window's picture again when the window system asks for it
+    // (exposed, resized); without it, or before its first picture, the background.
+    void attachGraphics(SdlGraphics* drawing) { graphics = drawing; }
 
 private:
     friend class WindowProcedure;
@@ -52,6 +57,7 @@ private:
     void destroy();
     void requestClose();
     void paintBackground();
+    void repaint();
     void settleWindowEvents();
 
     bool altEnterHeld = false;
@@ -61,6 +67,7 @@ private:
     bool videoStarted = false;
     bool closeWasRequested = false;
     SdlGamepads* gamepads = nullptr;
+    SdlGraphics* graphics = nullptr;
     SDL_Window* windowHandle = nullptr;
 };
 

@@ -1,22 +1,38 @@
 #include "platform/SdlGamepads.h"
 
+#include <algorithm>
+#include <string>
+
 namespace parvex {
 
 namespace {
 
-// The console pad's buttons in the order a port reads them.
-enum : uint8_t { A = 1, B = 2, Select = 4, Start = 8, Up = 16, Down = 32, Left = 64, Right = 128 };
-
-struct ButtonPress {
-    SDL_GameControllerButton button;
-    uint8_t presses;
+struct NamedInput {
+    const char* name;
+    int code;
 };
 
-constexpr ButtonPress buttonPresses[] = {
-    {SDL_CONTROLLER_BUTTON_B, A},          {SDL_CONTROLLER_BUTTON_A, B},
-    {SDL_CONTROLLER_BUTTON_BACK, Select},  {SDL_CONTROLLER_BUTTON_START, Start},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Up},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Down},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Right},
+// By place on the pad: SDL's A is the south button whatever the pad prints on it.
+constexpr NamedInput namedInputs[] = {
+    {"south", SDL_CONTROLLER_BUTTON_A},
+    {"east", SDL_CONTROLLER_BUTTON_B},
+    {"west", SDL_CONTROLLER_BUTTON_X},
+    {"north", SDL_CONTROLLER_BUTTON_Y},
+    {"back", SDL_CONTROLLER_BUTTON_BACK},
+    {"guide", SDL_CONTROLLER_BUTTON_GUIDE},
+    {"start", SDL_CONTROLLER_BUTTON_START},
+    {"leftstick", SDL_CONTROLLER_BUTTON_LEFTSTICK},
+    {"rightstick", SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    {"leftshoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {"rightshoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {"dpup", SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"dpdown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"dpleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"dpright", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"stick_up", SdlGamepads::StickUp},
+    {"stick_down", SdlGamepads::StickDown},
+    {"stick_left", SdlGamepads::StickLeft},
+    {"stick_right", SdlGamepads::StickRight},
 };
 
 SDL_JoystickID instanceOf(SDL_GameController* pad) {
@@ -77,19 +93,60 @@ SDL_JoystickID SdlGamepads::padOn(int port) const {
     return port >= 0 && port < ports ? instanceOf(pads[port]) : -1;
 }
 
-uint8_t SdlGamepads::buttons(int port) {
-    if (port < 0 || port >= ports || pads[port] == nullptr) return 0;
-    SDL_GameController* pad = pads[port];
-    uint8_t held = 0;
-    for (const ButtonPress& press : buttonPresses) {
-        if (SDL_GameControllerGetButton(pad, press.button) != 0) held |= press.presses;
+int SdlGamepads::inputCode(std::string_view name) {
+    std::string low(name);
+    std::transform(low.begin(), low.end(), low.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    for (const NamedInput& input : namedInputs) {
+        if (low == input.name) return input.code;
     }
-    const Sint16 x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    const Sint16 y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    if (x < -deadZone) held |= Left;
-    if (x > deadZone) held |= Right;
-    if (y < -deadZone) held |= Up;
-    if (y > deadZone) held |= Down;
+    return -1;
+}
+
+SdlGamepads::Binding SdlGamepads::standardBinding(int port) {
+    Binding binding;
+    binding.pad = port;
+    binding.inputs = {{{SDL_CONTROLLER_BUTTON_B},
+                       {SDL_CONTROLLER_BUTTON_A},
+                       {SDL_CONTROLLER_BUTTON_BACK},
+                       {SDL_CONTROLLER_BUTTON_START},
+                       {SDL_CONTROLLER_BUTTON_DPAD_UP, StickUp},
+                       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, StickDown},
+                       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, StickLeft},
+                       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, StickRight}}};
+    return binding;
+}
+
+void SdlGamepads::bind(int port, const Binding& binding) {
+    if (port >= 0 && port < ports) bindings[port] = binding;
+}
+
+bool SdlGamepads::pressed(SDL_GameController* pad, int input) const {
+    switch (input) {
+    case StickUp:
+        return SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) < -deadZone;
+    case StickDown:
+        return SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) > deadZone;
+    case StickLeft:
+        return SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) < -deadZone;
+    case StickRight:
+        return SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) > deadZone;
+    default:
+        return SDL_GameControllerGetButton(pad, SDL_GameControllerButton(input)) != 0;
+    }
+}
+
+uint8_t SdlGamepads::buttons(int port) {
+    if (port < 0 || port >= ports) return 0;
+    const Binding& binding = bindings[port];
+    if (binding.pad < 0 || binding.pad >= ports || pads[binding.pad] == nullptr) return 0;
+    SDL_GameController* pad = pads[binding.pad];
+    uint8_t held = 0;
+    for (std::size_t button = 0; button < binding.inputs.size(); ++button) {
+        for (const int input : binding.inputs[button]) {
+            if (pressed(pad, input)) held |= uint8_t(1u << button);
+        }
+    }
     return held;
 }
 

@@ -57,10 +57,10 @@ void WindowProcedure::onWindowEvent(RenderWindow& window, const SDL_WindowEvent&
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!window.minimized) window.onResize();
-        window.paintBackground();
+        window.repaint();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        window.paintBackground();
+        window.repaint();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         window.minimized = true;

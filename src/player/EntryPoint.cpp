@@ -4,11 +4,17 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/BatteryFile.h"
 #include "app/Machine.h"
 #include "host/Process.h"
+#include "host/ScreenMessages.h"
+#include "player/InputRecording.h"
+#include "player/KeyBindings.h"
 #include "player/Player.h"
+#include "player/StateSlots.h"
+#include "state/Fnv1a.h"
 #include "window/IRenderWindow.h"
 
 namespace parvex {
@@ -60,7 +66,8 @@ std::unique_ptr<BatteryFile> openBatteryFile(Machine& machine, const std::string
 
 }  // namespace
 
-int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host, const PlayerHost& devices) {
+int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host, const PlayerHost& devices,
+                  const PlayerChoices& choices) {
     // The machine lives until the process ends or the loop does: an exit of the
     // process ends it without unwinding to here.
     static std::unique_ptr<Machine> machine;
@@ -73,15 +80,47 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
     const Reason refusal = machine->start(argv[1]);
     if (refusal) return refuse(process, refusal, *machine);
 
+    std::vector<std::string> warnings;
+    const PlayerSettings settings = choices.settingsPath.empty()
+                                        ? SettingsFile::defaults(choices.names)
+                                        : SettingsFile::load(choices.settingsPath, choices.names, warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "parvex: %s\n", warning.c_str());
+    if (choices.applySettings) choices.applySettings(settings);
+
+    InputRecording recording;
+    if (!choices.recordPath.empty()) {
+        std::string reason;
+        if (!recording.open(choices.recordPath, argv[1], reason)) {
+            std::fprintf(stderr, "parvex: cannot record to '%s': %s\n", choices.recordPath.c_str(), reason.c_str());
+            process.exit(1);
+            return 1;
+        }
+    }
+    // The window as asked, now that the machine has its picture's size.
+    if (choices.scale > 0) window.resize(choices.scale * 256, choices.scale * 240);
+    if (choices.fullscreen) window.setFullscreen(true);
+
     int status = 0;
     {
         const std::unique_ptr<BatteryFile> battery = openBatteryFile(*machine, argv[1], host.console);
-        Player player(*machine, window, devices.stop, devices.keys);
+        KeyBindings keys(settings, devices.keys);
+        Player player(*machine, window, devices.stop, keys);
         if (devices.gamepads != nullptr) player.useGamepads(*devices.gamepads);
+        if (choices.messages != nullptr) player.useMessages(*choices.messages);
+        if (choices.frameGate != nullptr) player.useFrameGate(*choices.frameGate);
         if (battery != nullptr) player.useBatteryFile(*battery);
-        // Beside the image, named after it.
-        player.useStateFile(std::string(argv[1]) + ".state");
+        if (recording.isOpen()) player.useRecording(recording);
+        const Cartridge& cartridge = machine->cartridge();
+        player.useSlots(StateSlots(argv[1], fnv1a64(cartridge.image.data(), cartridge.image.size()),
+                                   choices.dataDirectory));
+        if (!warnings.empty() && choices.messages != nullptr)
+            choices.messages->show("Settings: " + std::to_string(warnings.size()) + " line" +
+                                   (warnings.size() == 1 ? "" : "s") + " not used, see the terminal");
         status = player.run();
+        std::string reason;
+        if (!recording.close(player.framesPlayed(), reason))
+            std::fprintf(stderr, "parvex: cannot write the recording '%s': %s\n", choices.recordPath.c_str(),
+                         reason.c_str());
         if (player.stopped()) {
             // The processor's own message is out already; the wait lets it be read.
             process.sleep(9000);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 #include "files/BoundedFile.h"
 
@@ -46,6 +47,35 @@ bool parseButtons(const std::string& text, uint8_t& held, std::string& bad) {
     return !text.empty() && text.back() != '+';
 }
 
+// Standard base64 with its padding; false for anything else.
+bool decodeBase64(const std::string& text, std::vector<uint8_t>& bytes) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    bytes.clear();
+    if (text.empty() || text.size() % 4 != 0) return false;
+    bytes.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int padding = last ? (text[i + 3] == '=' ? (text[i + 2] == '=' ? 2 : 1) : 0) : 0;
+        uint32_t group = 0;
+        for (int j = 0; j < 4; ++j) {
+            const int digit = j >= 4 - padding ? 0 : value(text[i + std::size_t(j)]);
+            if (digit < 0) return false;
+            group = group << 6 | uint32_t(digit);
+        }
+        bytes.push_back(uint8_t(group >> 16));
+        if (padding < 2) bytes.push_back(uint8_t(group >> 8));
+        if (padding < 1) bytes.push_back(uint8_t(group));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool InputScript::load(const std::string& path, std::string& error) {
@@ -68,6 +98,8 @@ bool InputScript::load(const std::string& path, std::string& error) {
 bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
     script.clear();
     next = 0;
+    marks.clear();
+    nextMark = 0;
     // A byte-order mark, as some editors write at the start of a UTF-8 file, is no frame number.
     const std::string byteOrderMark = "\xEF\xBB\xBF";
     std::stringstream lines(text.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? text.substr(byteOrderMark.size())
@@ -77,16 +109,33 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
         const std::size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
         std::stringstream words(line);
-        std::string frameText, buttonText, extra;
+        std::string frameText, buttonText, stateText, extra;
         if (!(words >> frameText)) continue;
         const std::string where = name + ":" + std::to_string(number) + ": ";
-        if (!(words >> buttonText) || (words >> extra)) {
+        const bool marksState = (words >> buttonText) && buttonText == "state";
+        if (buttonText.empty() || (!marksState && (words >> extra))) {
             error = where + "expected 'FRAME BUTTONS'";
+            return false;
+        }
+        if (marksState && (!(words >> stateText) || (words >> extra))) {
+            error = where + "expected 'FRAME state BASE64'";
             return false;
         }
         if (frameText.find_first_not_of("0123456789") != std::string::npos || frameText.size() > 15) {
             error = where + "'" + printable(frameText) + "' is not a frame number";
             return false;
+        }
+        if (buttonText == "reset" || marksState) {
+            Event event{std::stoull(frameText), Event::Kind::Reset, {}, name + ":" + std::to_string(number)};
+            if (marksState) {
+                event.kind = Event::Kind::LoadState;
+                if (!decodeBase64(stateText, event.state)) {
+                    error = where + "the state is not in base64";
+                    return false;
+                }
+            }
+            marks.push_back(std::move(event));
+            continue;
         }
         Change change{std::stoull(frameText), 1, 0};
         if (buttonText.rfind("2:", 0) == 0) {
@@ -102,7 +151,13 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
         script.push_back(change);
     }
     std::stable_sort(script.begin(), script.end(), [](const Change& a, const Change& b) { return a.frame < b.frame; });
+    std::stable_sort(marks.begin(), marks.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return true;
+}
+
+const InputScript::Event* InputScript::nextEvent(uint64_t frame) {
+    if (nextMark < marks.size() && marks[nextMark].frame <= frame) return &marks[nextMark++];
+    return nullptr;
 }
 
 void InputScript::apply(uint64_t frame, uint8_t& port1, uint8_t& port2) {

@@ -112,6 +112,15 @@ int runFrames(Run& run, Machine& machine, InputScript& script) {
     Emulator& emulator = machine.emulator();
     if (run.wav && !run.wav->begin(options.frames * uint64_t(APU::samplesPerFrame))) return cannotWrite(*run.wavFile);
     for (uint64_t frame = 0; frame < options.frames; ++frame) {
+        // A reset or a state loaded where the player's recording noted one.
+        while (const InputScript::Event* event = script.nextEvent(frame)) {
+            std::string reason;
+            if (event->kind == InputScript::Event::Kind::Reset) {
+                emulator.reset();
+            } else if (!machine.loadState(event->state.data(), event->state.size(), reason)) {
+                return fail(event->where + ": cannot load the state: " + reason, 1);
+            }
+        }
         script.apply(frame, emulator.joypad1->buttons, emulator.joypad2->buttons);
         emulator.emulateFrame();
         if (emulator.cpu->stopped) return 1;

@@ -71,8 +71,17 @@ std::string envelopeFault(const uint8_t* data, std::size_t size, const Cartridge
 }  // namespace
 
 std::vector<uint8_t> Machine::saveState() const {
-    if (!hasCartridge()) return {};
-    StateWriter out(stateFormatVersion);
+    std::vector<uint8_t> bytes;
+    saveState(bytes);
+    return bytes;
+}
+
+void Machine::saveState(std::vector<uint8_t>& into) const {
+    if (!hasCartridge()) {
+        into.clear();
+        return;
+    }
+    StateWriter out(stateFormatVersion, std::move(into));
     out.bytes(magic, sizeof magic);
     out.field(out.version());
     out.field(uint32_t(0));  // the payload's length, filled in below
@@ -83,7 +92,7 @@ std::vector<uint8_t> Machine::saveState() const {
     const uint32_t payload = uint32_t(bytes.size() - headerSize);
     for (std::size_t i = 0; i < 4; ++i) bytes[lengthOffset + i] = uint8_t(payload >> (8 * i));
     out.field(fnv1a64(bytes.data(), bytes.size()));
-    return std::move(out.data());
+    into = std::move(out.data());
 }
 
 bool Machine::loadState(const uint8_t* data, std::size_t size, std::string& reason) {

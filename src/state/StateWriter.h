@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace parvex {
@@ -17,6 +18,11 @@ class StateWriter {
 public:
     // `version` is the format version being written.
     explicit StateWriter(uint32_t version) : formatVersion(version) {}
+    // The same, writing into `reused` (emptied first): with room enough from an earlier
+    // state, saving allocates nothing.
+    StateWriter(uint32_t version, std::vector<uint8_t>&& reused) : formatVersion(version), out(std::move(reused)) {
+        out.clear();
+    }
 
     uint32_t version() const { return formatVersion; }
 

@@ -35,9 +35,15 @@ std::string readAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// The player's settings and data folders, away from the person running the tests.
+std::string userFolders() {
+    const std::string base = std::string(PARVEX_TEST_BINARY_DIR) + "/user";
+    return "XDG_CONFIG_HOME=" + shellQuote(base + "/config") + " XDG_DATA_HOME=" + shellQuote(base + "/data") + " ";
+}
+
 // Standard error goes to `errors`.
 ProgramResult runParvex(const std::string& arguments, std::string& errors) {
-    const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ";
+    const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + userFolders();
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
         if (c == '/') c = '_';
@@ -87,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(RealProgram, EntryPoint, testing::ValuesIn(startCases()
                          [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST(RealProgram, ACartridgeThatCannotBeOpenedGivesTheSystemsReason) {
-    const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ";
+    const std::string environment = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + userFolders();
     const ProgramResult result = runProgramWithErrors(
         environment + shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + " /nonexistent/game.nes");
     EXPECT_EQ(result.output, std::string(bannerText) + "Invalid ROM file! Shutting down...\n");
@@ -124,7 +130,7 @@ TEST(RealProgram, TheTraceFileNeverHarmsWhatIsThere) {
         c.place(trace, notes);
         const ProgramResult result = runProgram(
             "cd " + shellQuote(directory.string()) +
-            " && SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 timeout 3 " +
+            " && SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + userFolders() + "timeout 3 " +
             shellQuote(std::string(PARVEX_BINARY_DIR) + "/parvex") + " " +
             shellQuote(std::string(PARVEX_ROMS_DIR) + "/demo.nes") + " >/dev/null 2>&1");
         EXPECT_EQ(result.status, 124) << "ran on until ended";

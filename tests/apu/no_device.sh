@@ -10,6 +10,8 @@ work=$3
 mkdir -p "$work"
 cd "$work"
 unset ALSOFT_CONF
+# The player's own settings and data folders, away from the person running the tests.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=no-such-backend ASAN_OPTIONS=detect_leaks=0 \
     "$binary" "$rom" > "$work/stdout" 2> "$work/stderr" &
 pid=$!

@@ -23,6 +23,8 @@ CONF
 
 cd "$work"
 unset ALSOFT_DRIVERS
+# The player's own settings and data folders, away from the person running the tests.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 SDL_VIDEODRIVER=dummy ALSOFT_CONF=$conf ASAN_OPTIONS=detect_leaks=0 "$binary" "$rom" > "$work/tone440.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2> /dev/null || true' EXIT

@@ -1,5 +1,6 @@
-// The player's controller: the keyboard's eight keys drive both ports, each joined with
-// the gamepad on that port, and the program reads the result through the ports.
+// The player's controller as the default settings bind it: the keyboard's eight keys
+// drive both ports, each joined with the gamepad on that port, and the program reads
+// the result through the ports.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +9,7 @@
 #include "TestMachine.h"
 #include "host/Gamepads.h"
 #include "input/Joypad.h"
-#include "player/ControllerKeys.h"
+#include "player/KeyBindings.h"
 
 using namespace parvex;
 using namespace parvex::test;
@@ -35,9 +36,10 @@ TEST(ControllerKeys, EachKeyHoldsItsButtonOnBothPortsAndNoOther) {
     };
     for (const auto& c : cases) {
         TestKeyboard keys;
+        KeyBindings bindings(defaultSettings(), keys);
         keys.set(c.key, true);
-        EXPECT_EQ(keyboardButtons(keys), c.button) << "key " << c.key;
-        const PortButtons held = heldButtons(keys, nullptr);
+        EXPECT_EQ(bindings.portButtons(0), c.button) << "key " << c.key;
+        const KeyBindings::PortButtons held = bindings.held(nullptr);
         EXPECT_EQ(held.port1, c.button) << "key " << c.key;
         EXPECT_EQ(held.port2, c.button) << "key " << c.key;
     }
@@ -45,6 +47,7 @@ TEST(ControllerKeys, EachKeyHoldsItsButtonOnBothPortsAndNoOther) {
 
 TEST(ControllerKeys, KeyboardAndPadTogetherOrTheirButtons) {
     TestKeyboard keys;
+    KeyBindings bindings(defaultSettings(), keys);
     FixedGamepads pads;
     const struct {
         bool zDown;
@@ -61,12 +64,12 @@ TEST(ControllerKeys, KeyboardAndPadTogetherOrTheirButtons) {
         keys.set(VirtualKey::Z, c.zDown);
         pads.held[0] = c.pad1;
         pads.held[1] = 0x40;
-        const PortButtons held = heldButtons(keys, &pads);
+        const KeyBindings::PortButtons held = bindings.held(&pads);
         EXPECT_EQ(held.port1, c.port1);
         EXPECT_EQ(held.port2, (c.zDown ? 0x01 : 0x00) | 0x40) << "the second pad is port 2's alone";
     }
     pads.asked.clear();
-    heldButtons(keys, &pads);
+    bindings.held(&pads);
     EXPECT_EQ(pads.asked, (std::vector<int>{0, 1})) << "port 1's pad first, once each";
 }
 
@@ -74,11 +77,12 @@ TEST(ControllerKeys, TheProgramReadsKeysAndPadThroughTheControllerPorts) {
     TestMachine m;
     ASSERT_TRUE(m.load(makeImage({})));
     TestKeyboard keys;
+    KeyBindings bindings(defaultSettings(), keys);
     FixedGamepads pads;
     keys.set(VirtualKey::Up, true);  // both ports, as the keyboard drives both
     pads.held[0] = 0x01;             // A on the first pad
     pads.held[1] = 0x88;             // Start and Right on the second
-    const PortButtons held = heldButtons(keys, &pads);
+    const KeyBindings::PortButtons held = bindings.held(&pads);
     m.emulator->setButtons(held.port1, held.port2);
     for (const uint16_t port : {uint16_t(0x4016), uint16_t(0x4017)}) {
         m.emulator->busWrite(port, 1);

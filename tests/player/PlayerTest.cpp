@@ -21,7 +21,9 @@
 #include "cpu/CPU.h"
 #include "host/Gamepads.h"
 #include "input/Joypad.h"
+#include "player/KeyBindings.h"
 #include "player/Player.h"
+#include "player/StateSlots.h"
 #include "player/StopRequest.h"
 
 using namespace parvex;
@@ -47,8 +49,9 @@ protected:
     struct Run {
         TestMachine m;
         TestKeyboard keys;
+        KeyBindings bindings{defaultSettings(), keys};
         StopAfter stop;
-        Player player{m.machine, m.window, stop, keys};
+        Player player{m.machine, m.window, stop, bindings};
 
         explicit Run() {
             EXPECT_TRUE(m.loadFile(std::string(PARVEX_ROMS_DIR) + "/demo.nes"));
@@ -189,6 +192,11 @@ TEST_F(PlayerTest, APausedTurnHoldsTheButtonsOfTheLastFrame) {
 
 std::string stateFile(const std::string& name) { return std::string(PARVEX_TEST_BINARY_DIR) + "/" + name + ".state"; }
 
+// Slots whose slot 0 is `statePath` (the cartridge's name and ".state").
+StateSlots slotZeroAt(const std::string& statePath) {
+    return StateSlots(statePath.substr(0, statePath.size() - 6), 0, "", [](const std::string&) { return true; });
+}
+
 int occurrences(const std::string& text, const std::string& line) {
     int count = 0;
     for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
@@ -206,7 +214,7 @@ TEST_F(PlayerTest, F5SavesAndF7LoadsOncePerPressAndTheGameGoesOnFromTheSave) {
     straight.turns(160);
 
     Run run;
-    run.player.useStateFile(path);
+    run.player.useSlots(slotZeroAt(path));
     run.turns(100);
     run.keys.set(VirtualKey::F5, true);  // saved before the turn's frame, held for three
     run.turns(3);
@@ -240,7 +248,7 @@ TEST_F(PlayerTest, ARefusedStateSaysWhyAndLeavesTheGameRunningAsItWas) {
         Run straight;
         straight.turns(80);
         Run run;
-        run.player.useStateFile(path);
+        run.player.useSlots(slotZeroAt(path));
         run.turns(40);
         run.press(VirtualKey::F7);
         run.turns(39);
@@ -290,7 +298,7 @@ TEST_F(PlayerTest, AStateFileThatIsAPipeADeviceOrADirectoryIsRefusedWithoutWaiti
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.key == VirtualKey::F5 ? " F5" : " F7"));
         Run run;
-        run.player.useStateFile((directory / c.name).string());
+        run.player.useSlots(slotZeroAt((directory / c.name).string()));
         run.turns(10);
         // A pipe opened for writing waits for a reader: that would be a dead window.
         auto pressing = std::async(std::launch::async, [&] { run.press(c.key); });
@@ -341,7 +349,9 @@ TEST_F(PlayerTest, BatteryRamIsSavedAtMostOnceAMinuteWhileItChangesAndAtTheEnd) 
     BatteryFile battery(path, cartridge.batteryRam(), cartridge.prgRamChanges);
     StopAfter stop;
     TestKeyboard keys;
-    Player player(m.machine, m.window, stop, keys);
+    KeyBindings bindings{defaultSettings(), keys};
+    Player player(m.machine, m.window, stop, bindings);
+
     const int64_t second = m.clock.frequency;
     player.useBatteryFile(battery);
 

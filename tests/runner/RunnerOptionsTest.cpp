@@ -204,6 +204,29 @@ TEST(InputScript, SkipsAUtf8ByteOrderMarkAtTheStart) {
     }
 }
 
+TEST(InputScript, ResetsAndStatesDueBeforeTheirFramesInTheScriptsOrder) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("7 state Zm9vYmFy\n5 reset\n5 a\n7 reset # again\n9 state Zg==\n9 state Zm8=\n", "s", error))
+        << error;
+    EXPECT_EQ(script.changes().size(), 1u);
+    EXPECT_EQ(script.nextEvent(4), nullptr);
+    const InputScript::Event* reset = script.nextEvent(5);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->kind, InputScript::Event::Kind::Reset);
+    EXPECT_EQ(reset->where, "s:2");
+    EXPECT_EQ(script.nextEvent(5), nullptr);
+    const InputScript::Event* state = script.nextEvent(7);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->kind, InputScript::Event::Kind::LoadState);
+    EXPECT_EQ(state->state, (std::vector<uint8_t>{'f', 'o', 'o', 'b', 'a', 'r'}));
+    EXPECT_EQ(script.nextEvent(7)->kind, InputScript::Event::Kind::Reset);
+    EXPECT_EQ(script.nextEvent(7), nullptr);
+    EXPECT_EQ(script.nextEvent(100)->state, (std::vector<uint8_t>{'f'}));
+    EXPECT_EQ(script.nextEvent(100)->state, (std::vector<uint8_t>{'f', 'o'}));
+    EXPECT_EQ(script.nextEvent(100), nullptr);
+}
+
 TEST(InputScript, ReportsTheLineOfAMistake) {
     using namespace std::string_literals;  // the scripts may hold NUL bytes
     const struct {
@@ -216,6 +239,16 @@ TEST(InputScript, ReportsTheLineOfAMistake) {
         {"10 a b\n", "s:1: expected 'FRAME BUTTONS'"},
         {"10 a+\n", "s:1: malformed buttons 'a+'"},
         {"10 3:a\n", "s:1: unknown button '3:a'"},
+        // The player's recordings: resets and states.
+        {"10 reset now\n", "s:1: expected 'FRAME BUTTONS'"},
+        {"10 state\n", "s:1: expected 'FRAME state BASE64'"},
+        {"10 state Zm9v Zm9v\n", "s:1: expected 'FRAME state BASE64'"},
+        {"10 state Zm9v!\n", "s:1: the state is not in base64"},
+        {"10 state Zg=\n", "s:1: the state is not in base64"},
+        {"10 state Zg==Zg==\n", "s:1: the state is not in base64"},
+        {"10 state Z===\n", "s:1: the state is not in base64"},
+        {"10 2:state Zm9v\n", "s:1: expected 'FRAME BUTTONS'"},
+        {"10 2:reset\n", "s:1: unknown button 'reset'"},
         // The script's bytes are shown, never sent: no NUL cutting the message short, no
         // escape sequence reaching the terminal.
         {"10 ju\0mp\n"s, "s:1: unknown button 'ju\\x00mp'"},

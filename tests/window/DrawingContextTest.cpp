@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -15,8 +16,10 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 #endif
 
 #include "WindowTestSupport.h"
-#include "platform/SdlGraphics.h"
+#include "platform/PictureFit.h"
 #include "platform/RenderWindow.h"
+#include "platform/SdlGraphics.h"
+#include "platform/SdlScreenMessages.h"
 
 namespace parvex::test {
 namespace {
@@ -55,9 +58,11 @@ uint32_t clientPixel(SDL_Surface* surface, int x, int y) {
     return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
 }
 
-// Counts the client pixels that differ from the picture where it lies and from the
-// background elsewhere; reports the first.
-int mismatches(RenderWindow& window, int pictureWidth, int pictureHeight, std::string& first) {
+constexpr uint32_t black = 0;
+
+// Counts the client pixels that differ from the picture where it lies (drawn
+// unscaled at (0, 0)) and from `around` elsewhere; reports the first.
+int mismatches(RenderWindow& window, int pictureWidth, int pictureHeight, std::string& first, uint32_t around = lightGrey) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow(window));
     if (surface == nullptr) {
         first = "no window surface";
@@ -67,7 +72,7 @@ int mismatches(RenderWindow& window, int pictureWidth, int pictureHeight, std::s
     for (int y = 0; y < surface->h; ++y) {
         for (int x = 0; x < surface->w; ++x) {
             const bool inPicture = x < pictureWidth && y < pictureHeight;
-            const uint32_t expected = inPicture ? pictureColour(x, y) : lightGrey;
+            const uint32_t expected = inPicture ? pictureColour(x, y) : around;
             const uint32_t seen = clientPixel(surface, x, y);
             if (seen != expected && count++ == 0) {
                 first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(seen) +
@@ -78,38 +83,146 @@ int mismatches(RenderWindow& window, int pictureWidth, int pictureHeight, std::s
     return count;
 }
 
+// A picture whose every pixel tells where it came from: red and blue the column,
+// green and blue the row.
+uint32_t placeColour(int x, int y) {
+    return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x >> 8) << 4 | (y >> 8));
+}
+
+Picture makePlacePicture(int width, int height) {
+    Picture p;
+    p.info.width = width;
+    p.info.height = -height;
+    p.pixels.resize(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = placeColour(x, y);
+    return p;
+}
+
 struct ClientCase {
     const char* name;
     int width;
     int height;
-    bool topDown;
+    PictureOptions options;
 };
 
 void PrintTo(const ClientCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowBlitTest : public DummyVideoTest, public testing::WithParamInterface<ClientCase> {};
 
-TEST_P(WindowBlitTest, ShowsThePictureUnscaledAtTheClientTopLeftOnTheBackground) {
+// Inside the picture's place every window pixel shows the picture pixel at the same
+// fraction of the picture (nearest neighbour: within one pixel of it); around it, black.
+TEST_P(WindowBlitTest, FillsTheClientAreaWithThePictureScaledAndCentredOnBlack) {
     const ClientCase& c = GetParam();
     RenderWindow window;
     window.resize(c.width, c.height);
     window.processMessages();
     SdlGraphics graphics;
+    graphics.setPictureOptions(c.options);
     IDrawingContext& context = graphics.getDC(window.handle());
-    const Picture picture = makePicture(512, 480, c.topDown);
-
+    const Picture picture = makePlacePicture(512, 480);
     for (int frame = 0; frame < 2; ++frame) context.blit(picture.info, picture.pixels.data());
 
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow(window));
+    ASSERT_NE(surface, nullptr);
+    const PicturePlace place = fitPicture(surface->w, surface->h, c.options);
+    int wrong = 0;
     std::string first;
-    EXPECT_EQ(mismatches(window, 512, 480, first), 0) << first;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const uint32_t seen = clientPixel(surface, x, y);
+            const bool inside = x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
+            bool right = seen == black;
+            if (inside) {
+                const int column = int(seen >> 16 & 0xFF) | int(seen >> 4 & 0xF) << 8;
+                const int row = int(seen >> 8 & 0xFF) | int(seen & 0xF) << 8;
+                const double wantColumn = (x - place.x + 0.5) * 512.0 / place.width;
+                const double wantRow = (y - place.y + 0.5) * 480.0 / place.height;
+                right = std::abs(column + 0.5 - wantColumn) <= 1.0 && std::abs(row + 0.5 - wantRow) <= 1.0;
+            }
+            if (!right && wrong++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + std::to_string(seen);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << first;
     EXPECT_EQ(&graphics.getDC(window.handle()), &context) << "one context per window";
 }
 
-INSTANTIATE_TEST_SUITE_P(ClientSizes, WindowBlitTest,
-                         testing::Values(ClientCase{"Exact", 512, 480, true}, ClientCase{"Larger", 600, 520, true},
-                                         ClientCase{"Smaller", 300, 200, true},
-                                         ClientCase{"BottomUpRows", 600, 520, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+using Aspect = PictureOptions::Aspect;
+using Scaling = PictureOptions::Scaling;
+
+INSTANTIATE_TEST_SUITE_P(
+    ClientSizes, WindowBlitTest,
+    testing::Values(ClientCase{"Exact", 512, 480, {}}, ClientCase{"Larger", 600, 520, {}},
+                    ClientCase{"Smaller", 300, 200, {}}, ClientCase{"Tall", 512, 900, {}},
+                    ClientCase{"LargerWhole", 1100, 800, {Aspect::Square, Scaling::Integer}},
+                    ClientCase{"TvPixels", 700, 480, {Aspect::EightBySeven, Scaling::Nearest}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DummyVideoTest, TheWindowAsItOpensShowsThePictureExactlyAsBefore) {
+    for (const bool topDown : {true, false}) {
+        RenderWindow window;
+        window.resize(512, 480);
+        window.processMessages();
+        SdlGraphics graphics;
+        const Picture picture = makePicture(512, 480, topDown);
+        graphics.getDC(window.handle()).blit(picture.info, picture.pixels.data());
+        std::string first;
+        EXPECT_EQ(mismatches(window, 512, 480, first), 0) << first;
+    }
+}
+
+// The message is drawn over the window's picture; the picture handed over is not
+// touched, and once the message is gone the window shows the picture alone again.
+TEST_F(DummyVideoTest, AMessageIsDrawnOverTheWindowOnlyAndGoesAgain) {
+    RenderWindow window;
+    window.resize(512, 480);
+    window.processMessages();
+    SdlGraphics graphics;
+    SdlScreenMessages messages(graphics, window);
+    IDrawingContext& context = graphics.getDC(window.handle());
+    Picture picture = makePicture(512, 480, true);
+    const std::vector<uint32_t> before = picture.pixels;
+
+    messages.setStatus("Paused");
+    context.blit(picture.info, picture.pixels.data());
+    EXPECT_EQ(picture.pixels, before);
+    std::string first;
+    const int covered = mismatches(window, 512, 480, first);
+    EXPECT_GT(covered, 200) << "the message is not in the window";
+    EXPECT_LT(covered, 100 * 40) << "the message covers more than its corner";
+
+    // Paused: no new frame, the window is drawn again without the message.
+    messages.setStatus("");
+    messages.refresh();
+    EXPECT_EQ(mismatches(window, 512, 480, first), 0) << first;
+
+    // A moment's message goes by itself.
+    graphics.message().show("Saved", SDL_GetTicks64() + 1);
+    messages.refresh();
+    SDL_Delay(5);
+    messages.refresh();
+    EXPECT_EQ(mismatches(window, 512, 480, first), 0) << first;
+}
+
+// Exposed or resized with no new frame (paused), the window draws its last picture again.
+TEST_F(DummyVideoTest, ResizedWithoutANewFrameTheLastPictureFillsTheWindowAgain) {
+    RenderWindow window;
+    window.resize(512, 480);
+    window.processMessages();
+    SdlGraphics graphics;
+    window.attachGraphics(&graphics);
+    const Picture picture = makePicture(512, 480, true);
+    graphics.getDC(window.handle()).blit(picture.info, picture.pixels.data());
+
+    window.resize(1024, 960);
+    window.processMessages();
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow(window));
+    ASSERT_EQ(surface->w, 1024);
+    // Doubled: window pixel (2x, 2y) is picture pixel (x, y).
+    EXPECT_EQ(clientPixel(surface, 2 * 100 + 1, 2 * 50 + 1), pictureColour(100, 50));
+    EXPECT_EQ(clientPixel(surface, 1023, 959), pictureColour(511, 479));
+}
 
 using WindowBlitAfterCloseTest = DummyVideoTest;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowTestSupport.h"
+#include "platform/SdlKeyNames.h"
 #include "platform/SdlKeyState.h"
 
 namespace parvex::test {
@@ -25,7 +26,7 @@ constexpr int emulatorKeys[] = {VirtualKey::Z,    VirtualKey::X,      VirtualKey
                                 VirtualKey::F1,   VirtualKey::Return, VirtualKey::Menu, VirtualKey::Pause,
                                 VirtualKey::P,    VirtualKey::F5,     VirtualKey::F7};
 
-class WindowKeyStateTest : public DummyVideoTest, public testing::WithParamInterface<KeyCase> {
+class KeymapTest : public DummyVideoTest {
 protected:
     // The layout's keymap comes with the video subsystem.
     void SetUp() override {
@@ -34,6 +35,8 @@ protected:
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
+
+class WindowKeyStateTest : public KeymapTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WindowKeyStateTest, ThePressedKeyAloneHasTheSignBitSet) {
     const KeyCase& c = GetParam();
@@ -67,6 +70,70 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Pause", VirtualKey::Pause, SDL_SCANCODE_PAUSE}, KeyCase{"P", VirtualKey::P, SDL_SCANCODE_P},
                     KeyCase{"F5", VirtualKey::F5, SDL_SCANCODE_F5}, KeyCase{"F7", VirtualKey::F7, SDL_SCANCODE_F7}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace parvex::test
+
+namespace parvex::test {
+namespace {
+
+struct KeyNameCase {
+    const char* name;
+    const char* settingName;
+    SDL_Scancode scancode;
+};
+
+void PrintTo(const KeyNameCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyNameTest : public KeymapTest, public testing::WithParamInterface<KeyNameCase> {};
+
+// A key named in the settings file is down exactly when its key is, and no other
+// named key is.
+TEST_P(KeyNameTest, TheKeyANameInTheSettingsNamesIsDownAlone) {
+    const KeyNameCase& c = GetParam();
+    const int code = SdlKeyNames::code(c.settingName);
+    ASSERT_GE(code, 0) << c.settingName;
+    uint8_t states[SDL_NUM_SCANCODES] = {};
+    SdlKeyState keys(states, SDL_NUM_SCANCODES);
+    EXPECT_FALSE(isKeyDown(keys, code));
+    states[c.scancode] = 1;
+    EXPECT_TRUE(isKeyDown(keys, code));
+    for (const char* other : {"Z", "X", "Up", "F5", "Tab", "Backspace", "Keypad 8", "Left Shift", "3", "-", "Comma"}) {
+        const int otherCode = SdlKeyNames::code(other);
+        ASSERT_GE(otherCode, 0) << other;
+        if (otherCode != code) {
+            EXPECT_FALSE(isKeyDown(keys, otherCode)) << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, KeyNameTest,
+    testing::Values(KeyNameCase{"Z", "Z", SDL_SCANCODE_Z}, KeyNameCase{"LowerCaseX", "x", SDL_SCANCODE_X},
+                    KeyNameCase{"Up", "Up", SDL_SCANCODE_UP}, KeyNameCase{"Pause", "Pause", SDL_SCANCODE_PAUSE},
+                    KeyNameCase{"F1", "F1", SDL_SCANCODE_F1}, KeyNameCase{"F12", "f12", SDL_SCANCODE_F12},
+                    KeyNameCase{"Tab", "Tab", SDL_SCANCODE_TAB},
+                    KeyNameCase{"Backspace", "Backspace", SDL_SCANCODE_BACKSPACE},
+                    KeyNameCase{"Digit", "3", SDL_SCANCODE_3}, KeyNameCase{"Keypad", "Keypad 8", SDL_SCANCODE_KP_8},
+                    KeyNameCase{"KeypadPlus", "Keypad +", SDL_SCANCODE_KP_PLUS},
+                    KeyNameCase{"LeftShift", "Left Shift", SDL_SCANCODE_LSHIFT},
+                    KeyNameCase{"RightShiftIsShift", "Right Shift", SDL_SCANCODE_LSHIFT},
+                    KeyNameCase{"Space", "space", SDL_SCANCODE_SPACE},
+                    KeyNameCase{"Minus", "-", SDL_SCANCODE_MINUS},
+                    KeyNameCase{"Comma", "Comma", SDL_SCANCODE_COMMA},
+                    KeyNameCase{"Semicolon", "Semicolon", SDL_SCANCODE_SEMICOLON},
+                    KeyNameCase{"PageDown", "PageDown", SDL_SCANCODE_PAGEDOWN}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeymapTest, NamesTheKeyboardStateDoesNotReadAreUnknown) {
+    for (const char* name : {"", "Zed", "Left GUI", "Menu", "F13", "Keypad Enter2", "AC Back"})
+        EXPECT_EQ(SdlKeyNames::code(name), -1) << name;
+    // The spec's keys by name are its virtual-key codes.
+    EXPECT_EQ(SdlKeyNames::code("Z"), VirtualKey::Z);
+    EXPECT_EQ(SdlKeyNames::code("Left"), VirtualKey::Left);
+    EXPECT_EQ(SdlKeyNames::code("F7"), VirtualKey::F7);
+    EXPECT_EQ(SdlKeyNames::code("Return"), VirtualKey::Return);
+}
 
 }  // namespace
 }  // namespace parvex::test

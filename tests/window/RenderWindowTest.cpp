@@ -64,7 +64,7 @@ TEST_F(RenderWindowTest, ResizeWhileFullscreenChangesNothing) {
     window.processMessages();
     EXPECT_EQ(window.width(), 512);
     EXPECT_EQ(window.height(), 480);
-    EXPECT_EQ(clientArea(window), (Geometry{0, 0, 640, 480}));
+    EXPECT_EQ(clientArea(window), wholeScreen());
 
     // The flag alone, without the restyle, blocks resizing too.
     RenderWindow flagged;
@@ -86,7 +86,9 @@ void PrintTo(const FullscreenCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowFullscreenTest : public DummyVideoTest, public testing::WithParamInterface<FullscreenCase> {};
 
-TEST_P(WindowFullscreenTest, CoversTheScreenCornerAtTheModeSizeAndComesBackToTheWindowedSize) {
+// The desktop's full screen: the whole screen, whatever display mode is stored (it is
+// kept and handed out, and the screen's own mode is left alone).
+TEST_P(WindowFullscreenTest, CoversTheWholeScreenAndComesBackToTheWindowedSize) {
     const FullscreenCase& c = GetParam();
     RenderWindow window;
     window.resize(512, 480);
@@ -96,8 +98,10 @@ TEST_P(WindowFullscreenTest, CoversTheScreenCornerAtTheModeSizeAndComesBackToThe
     EXPECT_TRUE(window.setFullscreen(true));
     EXPECT_TRUE(window.isFullscreen());
     EXPECT_FALSE(window.isSwitchingMode());
-    EXPECT_EQ(clientArea(window), (Geometry{0, 0, c.width, c.height}));
+    EXPECT_EQ(clientArea(window), wholeScreen());
     EXPECT_EQ(SDL_GetWindowFlags(sdlWindow(window)) & SDL_WINDOW_FULLSCREEN, 0u) << "the display mode stays";
+    EXPECT_EQ(window.displayMode().width, c.width);
+    EXPECT_EQ(window.displayMode().height, c.height);
     // The size reports of the switch arrive later and must not replace the windowed size.
     window.processMessages();
     EXPECT_EQ(window.width(), 512);
@@ -144,7 +148,7 @@ TEST_P(WindowAltEnterTest, TogglesOncePerPressOfEnter) {
         EXPECT_EQ(window.isFullscreen(), s.fullscreenAfter) << "after step " << step;
         ++step;
     }
-    const Geometry expected = window.isFullscreen() ? Geometry{0, 0, 640, 480} : centredOnScreen(512, 480);
+    const Geometry expected = window.isFullscreen() ? wholeScreen() : centredOnScreen(512, 480);
     EXPECT_EQ(clientArea(window), expected);
 }
 

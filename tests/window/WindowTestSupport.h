@@ -68,4 +68,10 @@ inline Geometry centredOnScreen(int width, int height) {
     return Geometry{screen.x + (screen.w - width) / 2, screen.y + (screen.h - height) / 2, width, height};
 }
 
+inline Geometry wholeScreen() {
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(0, &screen);
+    return Geometry{screen.x, screen.y, screen.w, screen.h};
+}
+
 }  // namespace parvex::test

@@ -12,6 +12,12 @@
 #             the demo's top strip shows the buttons as the console's pad would give them.
 #   states:   F5 saves beside the cartridge, F7 loads the same machine back (saved again
 #             at once, the file is byte for byte the first), a truncated file is refused.
+#   keys:     a settings file binds port 1's A to Q: Q drives the port and Z no longer
+#             does; its bad line is reported on standard error with its line number.
+#   message:  paused, the window shows "Paused" in its corner; F12's PNG of the same
+#             frame has no message and is the runner's screenshot of as many frames.
+#   record:   --record while playing (buttons, a reset, a pause); parvex-run replays the
+#             recording to the very frame F12 took.
 # Usage: x11_player_test.sh MODE <parvex> <demo.nes> <window_close_request> <parvex-run>
 set -euo pipefail
 # shellcheck source=x11_checks.sh
@@ -31,11 +37,19 @@ export ALSOFT_DRIVERS=null
 # where the program ends by itself.
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0
 export PARVEX_TEST_GAMEPAD=$work/gamepad
+# The player's own settings and data folders, away from the person running the tests.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # The state file goes beside the cartridge: a copy in the test's own directory.
 cp "$rom" "$work/game.nes"
 rom=$work/game.nes
+options=()
+if [ "$mode" = keys ]; then
+    mkdir -p "$XDG_CONFIG_HOME/parvex"
+    printf '[port1]\na = Q\nb = Zed\n' >"$XDG_CONFIG_HOME/parvex/parvex.ini"
+fi
+[ "$mode" = record ] && options=(--record "$work/played.txt")
 # Line-buffered standard output, so each message is in the file when it is printed.
-stdbuf -oL "$parvex" "$rom" >"$work/stdout" 2>"$work/stderr" &
+stdbuf -oL "$parvex" "${options[@]}" "$rom" >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 cleanup() {
     kill -KILL "$pid" 2>/dev/null || true
@@ -58,10 +72,13 @@ has_resets() { [ "$(resets)" -eq "$1" ]; }
 
 
 shot() { import -window "$wid" "$work/$1.png" 2>/dev/null; }
-# Pixels that differ between two screenshots.
+# Pixels that differ between two screenshots, below the corner where the player's
+# messages come and go.
 differing() {
     local count
-    count=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)
+    /usr/bin/convert "$work/$1.png" -crop 512x380+0+100 +repage "$work/$1-below.png"
+    /usr/bin/convert "$work/$2.png" -crop 512x380+0+100 +repage "$work/$2-below.png"
+    count=$(compare -metric AE "$work/$1-below.png" "$work/$2-below.png" null: 2>&1 || true)
     echo "${count%% *}"
 }
 client_colour() {
@@ -125,7 +142,7 @@ pause)
 
     # The window answers while paused: Alt+Enter both ways, and F1 resets.
     press alt+Return
-    eventually [ "$(width)" = 640 ] || fail "Alt+Enter while paused left the window $(width) wide"
+    eventually [ "$(width)" = 1024 ] || fail "Alt+Enter while paused left the window $(width) wide"
     press alt+Return
     eventually [ "$(width)" = 512 ] || fail "the second Alt+Enter while paused left it $(width) wide"
     press F1
@@ -207,6 +224,83 @@ states)
     xdotool windowclose "$wid"
     expect_end 0 1 "F5 saves, F7 loads the same machine back, a truncated file is refused"
     grep "^State" "$work/stdout"
+    ;;
+keys)
+    reference_colour() {
+        echo "0 $1" >"$work/buttons.txt"
+        "$runner" --frames 60 --input "$work/buttons.txt" --screenshot "$work/reference.png" "$rom" >/dev/null ||
+            fail "parvex-run could not draw the reference"
+        /usr/bin/convert "$work/reference.png" -format "%[hex:p{100,8}]" info: | tail -c 6
+    }
+    strip_is() { [ "$(client_colour 100 8)" = "$1" ]; }
+    none=$(reference_colour -)
+    with_a=$(reference_colour a)
+    eventually strip_is "$none" || fail "with nothing held the strip is $(client_colour 100 8), expected $none"
+    xdotool keydown q
+    eventually strip_is "$with_a" || { xdotool keyup q; fail "Q held: the strip is $(client_colour 100 8), expected $with_a (A)"; }
+    xdotool keyup q
+    eventually strip_is "$none" || fail "after Q was let go the strip is $(client_colour 100 8)"
+    xdotool keydown z
+    sleep 0.5
+    colour=$(client_colour 100 8)
+    xdotool keyup z
+    [ "$colour" = "$none" ] || fail "Z, no longer port 1's A, still drives it: the strip is $colour"
+    xdotool windowclose "$wid"
+    wait "$pid" || fail "the player ended with status $?"
+    expected="parvex: $XDG_CONFIG_HOME/parvex/parvex.ini:3: unknown key 'Zed'"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "standard error is not the one warning '$expected'"
+    echo "PASS: a settings file's key drives port 1 (Q as A, Z no more); its bad line: $expected"
+    ;;
+message)
+    press p
+    sleep 0.5
+    shot paused
+    press F12
+    eventually grep -q "^Screenshot saved to " "$work/stdout" || fail "F12 did not report a screenshot"
+    png=$(sed -n 's/^Screenshot saved to //p' "$work/stdout")
+    [ -f "$png" ] || fail "F12 reported $png, which is not there"
+    frames=${png%.png}
+    frames=$((10#${frames##*.}))
+    # The window and the PNG show the same frame; only the message's corner differs.
+    /usr/bin/convert "$work/paused.png" -crop 200x40+0+0 +repage "$work/window-corner.png"
+    /usr/bin/convert "$png" -crop 200x40+0+0 +repage "$work/png-corner.png"
+    corner=$(compare -metric AE "$work/window-corner.png" "$work/png-corner.png" null: 2>&1 || true)
+    [ "${corner%% *}" -gt 200 ] || fail "the window's corner shows no message (${corner%% *} pixels differ from the PNG)"
+    /usr/bin/convert "$work/paused.png" -crop 512x440+0+40 +repage "$work/window-rest.png"
+    /usr/bin/convert "$png" -crop 512x440+0+40 +repage "$work/png-rest.png"
+    rest=$(compare -metric AE "$work/window-rest.png" "$work/png-rest.png" null: 2>&1 || true)
+    [ "${rest%% *}" -eq 0 ] || fail "below the message the window and the PNG differ in ${rest%% *} pixels"
+    "$runner" --frames "$frames" --screenshot "$work/runner.png" "$rom" >/dev/null || fail "parvex-run failed"
+    cmp -s "$png" "$work/runner.png" || fail "F12's PNG is not parvex-run's screenshot of $frames frames"
+    xdotool windowclose "$wid"
+    expect_end 0 1 "paused: the message in the window's corner only; F12 wrote parvex-run's PNG of $frames frames"
+    ;;
+record)
+    xdotool keydown z
+    sleep 0.4
+    xdotool keyup z
+    xdotool keydown Right
+    sleep 0.6
+    press x
+    xdotool keyup Right
+    press F1
+    sleep 0.3
+    press p
+    press F12
+    eventually grep -q "^Screenshot saved to " "$work/stdout" || fail "F12 did not report a screenshot"
+    png=$(sed -n 's/^Screenshot saved to //p' "$work/stdout")
+    xdotool windowclose "$wid"
+    expect_end 0 1 "played while recording"
+    last=$(tail -n 1 "$work/played.txt")
+    frames=$(echo "$last" | sed -n 's/^# \([0-9]*\) frames played.*/\1/p')
+    [ -n "$frames" ] || fail "the recording's last line is not its summary: $last"
+    [ "$png" = "$rom.$(printf %06d "$frames").png" ] || fail "F12 wrote $png, not the picture of the recording's end ($frames frames)"
+    grep -q "^[0-9]* reset$" "$work/played.txt" || fail "the recording marks no reset"
+    grep -q "^[0-9]* a$" "$work/played.txt" || fail "the recording holds no A"
+    "$runner" --frames "$frames" --input "$work/played.txt" --screenshot "$work/replay.png" --hash "$rom" \
+        >"$work/replay.txt" || fail "parvex-run could not replay the recording"
+    cmp -s "$png" "$work/replay.png" || fail "the replay's frame $frames is not the one F12 took while playing"
+    echo "PASS: the recording replays in parvex-run to the frame played ($frames frames, $(grep frame-hash "$work/replay.txt"))"
     ;;
 *)
     fail "unknown mode $mode"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program on a virtual 1024x768 X display with no window manager.
-#   window:     the client area's size and place, Alt+Enter both ways, F1 resets,
+#   window:     the client area's size and place, Alt+Enter (the whole screen) both ways, F1 resets,
 #               and closing the window ends the program.
 #   controller: keys held on the keyboard reach the demo through the controller port.
 #   picture:    the window shows the picture parvex-run makes of the same cartridge.
@@ -18,6 +18,8 @@ run_under_xvfb "xdotool xwininfo xprop import" "$0" "$@"
 
 work=$(mktemp -d)
 export ALSOFT_DRIVERS=null
+# The player's own settings and data folders, away from the person running the tests.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # The program is ended from outside, so a leak report could never be complete; the
 # link-order check would refuse stdbuf's preloaded library.
 export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
@@ -94,10 +96,12 @@ xdotool windowfocus --sync "$wid"
 
 if [ "$mode" = window ]; then
     press alt+Return
-    expect_geometry 640x480+0+0 "after Alt+Enter"
+    expect_geometry 1024x768+0+0 "after Alt+Enter"
     [ "$(decorations)" = 0x0 ] || fail "the full-screen window still asks for decorations ($(decorations))"
-    # The window's own light-grey background beside the 512-pixel-wide picture.
-    [ "$(client_colour 600 240)" = C0C0C0 ] || fail "beside the picture: $(client_colour 600 240), expected C0C0C0"
+    # The picture, scaled to 819x768, is centred: black beside it on both sides.
+    black_beside() { [ "$(client_colour 50 384)" = 000000 ] && [ "$(client_colour 970 384)" = 000000 ]; }
+    eventually black_beside ||
+        fail "beside the picture: $(client_colour 50 384) and $(client_colour 970 384), expected black"
 
     press alt+Return
     expect_geometry 512x480+256+144 "after the second Alt+Enter"
@@ -117,7 +121,7 @@ if [ "$mode" = window ]; then
     status=0
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
-    echo "PASS: 512x480 centred, Alt+Enter to 640x480 at (0,0) and back, one reset per F1 press," \
+    echo "PASS: 512x480 centred, Alt+Enter to the whole screen and back, one reset per F1 press," \
          "closing the window ends the program with status 0"
     exit 0
 fi
