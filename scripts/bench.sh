@@ -8,6 +8,7 @@
 # --against it measures a second build in the same run: the two take turns batch by
 # batch (the order flips every round), and each figure is the median of its rounds,
 # so load from elsewhere on a shared machine falls on both alike. Ratio = this / other.
+# Last, this build's demo against the same demo as an MMC3 cartridge.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -96,3 +97,31 @@ for cartridge in "${cartridges[@]}"; do
         printf '%-14s %12.1f\n' "$name" "$this_fps"
     fi
 done
+
+# MMC3 against NROM in this build: the demo with mapper 4 in its header runs the same
+# program and draws the same picture (MMC3's power-on banks show its 32 KB in order),
+# with the scanline counter clocked on every line. The two take turns like the builds.
+demo="$roms/demo.nes"
+if [ -f "$demo" ]; then
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    mmc3="$work/demo_mmc3.nes"
+    flags6="$(od -An -tu1 -j6 -N1 "$demo" | tr -d ' ')"
+    { head -c 6 "$demo"; printf "\\x$(printf '%02x' $(( (flags6 & 15) | 0x40 )))"; tail -c +8 "$demo"; } > "$mmc3"
+    nroms=()
+    mmc3s=()
+    for ((round = 0; round < rounds; ++round)); do
+        if ((round % 2 == 1)); then
+            mmc3s+=("$(fps "$runner" "$mmc3")")
+            nroms+=("$(fps "$runner" "$demo")")
+        else
+            nroms+=("$(fps "$runner" "$demo")")
+            mmc3s+=("$(fps "$runner" "$mmc3")")
+        fi
+    done
+    nrom_fps="$(printf '%s\n' "${nroms[@]}" | median)"
+    mmc3_fps="$(printf '%s\n' "${mmc3s[@]}" | median)"
+    printf '%-14s %12s %12s %8s\n' "this build" "NROM fps" "MMC3 fps" ratio
+    printf '%-14s %12.1f %12.1f %7.2fx\n' demo.nes "$nrom_fps" "$mmc3_fps" \
+        "$(awk -v a="$mmc3_fps" -v b="$nrom_fps" 'BEGIN { print a / b }')"
+fi

@@ -69,6 +69,16 @@ void Emulator::emulateFrame(bool resetHeld) {
 
     PPU& p = *ppu;
     p.nmiRaised = false;
+    // A scanline counter (MMC3) sees one clock per line the picture unit renders,
+    // lines 0-239 and 261, after that line's processor time: the rise of address line
+    // 12 that some pattern fetch of the line makes, unless both tables are at $0000
+    // with 8x8 sprites.
+    const bool countsLines = cartridge->countsScanlines;
+    const auto clockLine = [&] {
+        if (!countsLines || (p.backgroundHidden && p.spritesHidden)) return;
+        if (p.backgroundPatternBase != 0 || p.spritePatternBase != 0 || p.spriteHeight == 16)
+            cartridge->mapper->clockScanline();
+    };
 
     for (int line = 0; line < visibleLines; ++line) {
         cyclesDone += cpu->step(lineBudget(cyclesPerLine));
@@ -79,6 +89,7 @@ void Emulator::emulateFrame(bool resetHeld) {
         if (!p.spritesHidden) p.renderSpriteLine(false);
         if (!p.spritesHidden) p.renderSpriteLine(true);
         p.spriteOverflow = p.spritesOnLine >= overflowSprites;
+        clockLine();
     }
 
     p.presentFrame();
@@ -100,6 +111,7 @@ void Emulator::emulateFrame(bool resetHeld) {
             p.vblank = false;
             cycleTarget = budget;
             cyclesDone = cpu->step(budget);
+            clockLine();
         } else {
             nmiCheck();
             cyclesDone += cpu->step(lineBudget(cyclesPerLine));

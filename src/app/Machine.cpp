@@ -16,6 +16,7 @@ Machine::Machine(IRenderWindow& window, const Host& host, float frameSeconds) {
     emulatorUnit = std::make_unique<Emulator>(window, host);
     emulatorUnit->frameSeconds = frameSeconds;
     cartridgeUnit = std::make_unique<Cartridge>();
+    cartridgeUnit->irqOutput = &emulatorUnit->cpu->irqLine;
 }
 
 Machine::~Machine() = default;

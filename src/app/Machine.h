@@ -44,7 +44,10 @@ public:
     bool hasCartridge() const { return emulatorUnit->cartridge != nullptr; }
 
     // Save states (state/MachineState.cpp; the layout is described there).
-    static constexpr uint32_t stateFormatVersion = 1;
+    // Version 2 added the mappers' registers, the IRQ input and the cartridge RAM's
+    // switches; version 1 files still load for mappers 0 and 2, which have none.
+    static constexpr uint32_t stateFormatVersion = 2;
+    static constexpr uint32_t firstStateFormatVersion = 1;
     // The whole machine as bytes: magic, format version, a hash of the cartridge image,
     // the state, a checksum. Empty when no cartridge is running.
     std::vector<uint8_t> saveState() const;

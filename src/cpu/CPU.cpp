@@ -14,7 +14,8 @@ namespace parvex {
 namespace {
 
 constexpr uint16_t nmiVector = 0xFFFA;
-constexpr uint32_t nmiCycles = 7;
+constexpr uint16_t irqVector = 0xFFFE;
+constexpr uint32_t interruptCycles = 7;
 
 // A budget above 0 truncated toward zero, without overflowing the count.
 uint32_t wholeCycles(float budget) {
@@ -103,8 +104,9 @@ uint32_t CPU::stepWithin(uint32_t whole, uint32_t ceiling) {
 
 inline void CPU::runInstruction() {
     instructionCycles = 0;
-    if (nmiPending) [[unlikely]]
-        serveNmi();
+    // An IRQ held off by the flag costs only this branch.
+    if (interruptInputs != 0) [[unlikely]]
+        serveInterrupt();
     opcode = addressing::readProgram(emulator, pc);
     const Handler handler = handlers[opcode];
     if (handler != nullptr) [[likely]]
@@ -114,16 +116,24 @@ inline void CPU::runInstruction() {
     totalCycles += instructionCycles;
 }
 
-// The interrupt-disable flag does not hold an NMI off.
-void CPU::serveNmi() {
+// The interrupt-disable flag does not hold an NMI off; an NMI goes first.
+void CPU::serveInterrupt() {
+    if (nmiPending) {
+        enterInterrupt(nmiVector);
+        nmiPending = 0;
+    } else if (!interruptFlag) {
+        enterInterrupt(irqVector);
+    }
+}
+
+void CPU::enterInterrupt(uint16_t vector) {
     push(uint8_t(pc >> 8));
     push(uint8_t(pc));
     breakFlag = 0;
     push(packStatus());
     interruptFlag = 1;
-    pc = emulator.readWord(nmiVector);
-    instructionCycles += nmiCycles;
-    nmiPending = 0;
+    pc = emulator.readWord(vector);
+    instructionCycles += interruptCycles;
 }
 
 void CPU::stopOnInvalidOpcode() {

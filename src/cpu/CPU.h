@@ -54,9 +54,19 @@ public:
         state.field(opcode, "opcode");
         state.field(halted, "halt flag");
         state.field(stopped, "stop flag");
+        if (state.version() >= 2) state.field(irqLine, 0, 1, "IRQ line");
     }
 
-    uint8_t nmiPending = 0;
+    // The two interrupt inputs. irqLine is a level the cartridge raises and lowers,
+    // served between instructions while the interrupt-disable flag is clear. The step
+    // loop tests both at once as `interruptInputs`, so the second input costs it nothing.
+    union {
+        struct {
+            uint8_t nmiPending = 0;
+            uint8_t irqLine = 0;
+        };
+        uint16_t interruptInputs;
+    };
     uint16_t pc = 0;
     uint8_t x = 0;
     uint8_t y = 0;
@@ -95,7 +105,8 @@ private:
     // Core (CPU.cpp).
     uint32_t stepWithin(uint32_t whole, uint32_t ceiling);
     void runInstruction();
-    void serveNmi();
+    void serveInterrupt();
+    void enterInterrupt(uint16_t vector);
     void stopOnInvalidOpcode();
 
     // Addressing, the stack and the shared flag update (Addressing.h, inline).

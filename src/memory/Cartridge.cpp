@@ -1,13 +1,14 @@
 #include "memory/Cartridge.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "files/BoundedFile.h"
-#include "memory/Mapper0.h"
-#include "memory/Mapper1.h"
-#include "memory/Mapper2.h"
+#include "memory/ImageHeader.h"
+#include "memory/MapperFactory.h"
 
 namespace parvex {
 
@@ -53,30 +54,32 @@ Reason Cartridge::loadImageData(const uint8_t* data, std::size_t size) {
 }
 
 Reason Cartridge::build(const char* path) {
-    if (image.size() < headerSize || image[0] != 'N' || image[1] != 'E' || image[2] != 'S' || image[3] != 0x1A)
-        return refused(path);
+    ImageHeader header;
+    if (image.size() < headerSize || !header.read(image.data())) return refused(path);
 
-    const uint32_t headerPrgBanks = image[4];
-    const uint32_t headerChrBanks = image[5];
-    const uint8_t flags6 = image[6];
-    const uint8_t flags7 = image[7];
-    const bool trainer = (flags6 & 0x04) != 0;
+    // Mappers 0 and 2 keep the loader's first layout of character RAM, 16 KB for each
+    // 4 KB program page (only its first 8 KB is ever seen); every other board has the
+    // character RAM it was built with.
+    const uint32_t pages = 4 * header.prgBanks;
+    const bool firstLayout = header.mapperNumber == 0 || header.mapperNumber == 2;
+    const std::size_t boardChrRam = header.chrRamSize != 0 ? std::max<std::size_t>(header.chrRamSize, chrBankSize)
+                                                           : boardChrRamSize(header.mapperNumber);
+    const std::size_t chrRamBytes = firstLayout ? std::max(chrRamPerPrgPage * pages, boardChrRam) : boardChrRam;
+    const std::size_t chrPages = header.chrBanks != 0 ? 8 * std::size_t(header.chrBanks) : chrRamBytes / pageSize1k;
 
     // Refuse what the page tables cannot hold and what the file does not contain.
-    const uint32_t pages = 4 * headerPrgBanks;
-    const uint32_t chrPages = headerChrBanks != 0 ? 8 * headerChrBanks : 16 * pages;
-    if (headerPrgBanks == 0 || headerPrgBanks > maxPrgBanks || chrPages > maxChrPages) return refused(path);
-    const std::size_t dataOffset = headerSize + (trainer ? trainerSize : 0);
-    if (image.size() < dataOffset + headerPrgBanks * prgBankSize + headerChrBanks * chrBankSize) return refused(path);
+    if (header.prgBanks == 0 || header.prgBanks > maxPrgBanks || chrPages > maxChrPages) return refused(path);
+    const std::size_t dataOffset = headerSize + (header.trainer ? trainerSize : 0);
+    if (image.size() < dataOffset + header.prgBanks * prgBankSize + header.chrBanks * chrBankSize) return refused(path);
 
-    prgBanks = headerPrgBanks;
-    chrBanks = headerChrBanks;
-    mirroring = flags6 & 0x01;
-    if (flags6 & 0x08) mirroring = 2;
-    hasBattery = (flags6 & 0x02) != 0;
-    hasTrainer = trainer;
-    mapperNumber = flags7 == 0x44 ? uint32_t(flags6 >> 4) : uint32_t((flags7 & 0xF0) + (flags6 >> 4));
-    ramBanks = image[8] == 0 ? 1 : image[8];
+    prgBanks = header.prgBanks;
+    chrBanks = header.chrBanks;
+    mirroring = header.mirroring;
+    hasBattery = header.battery;
+    hasTrainer = header.trainer;
+    mapperNumber = header.mapperNumber;
+    submapper = header.submapper;
+    ramBanks = header.ramBanks;
 
     prgPageCount = pages;
     prgData.assign(std::size_t(prgBanks) * prgBankSize, 0);
@@ -87,14 +90,17 @@ Reason Cartridge::build(const char* path) {
     }
 
     if (chrBanks != 0) {
+        chrRam.clear();
         chrData = image.data() + dataOffset + prgBankSize * prgBanks;
         chrIsRam = false;
         chrPageCount = 8 * chrBanks;
+        chrBankPages = chrPageCount;
     } else {
-        chrRam.assign(chrRamPerPrgPage * prgPageCount, 0);
+        chrRam.assign(chrRamBytes, 0);
         chrData = chrRam.data();
         chrIsRam = true;
-        chrPageCount = 16 * prgPageCount;
+        chrPageCount = uint32_t(chrPages);
+        chrBankPages = uint32_t(boardChrRam / pageSize1k);
     }
     for (uint32_t j = 0; j < chrPageCount; ++j) {
         chrRomPages[j] = chrData + pageSize1k * j;
@@ -102,13 +108,16 @@ Reason Cartridge::build(const char* path) {
     }
 
     ram.assign(std::size_t(ramBanks) * 8192, 0xFF);
-    if (hasBattery) batteryRam.assign(8192, 0);
+    allocateCartridgeRam(header);
+    mapperSeesRamWrites = false;
+    countsScanlines = false;
+    watchesPpuAddress = false;
+    watchesPatternFetches = false;
+    lowerIrq();
 
-    switch (mapperNumber) {
-        case 0: mapper = std::make_unique<Mapper0>(*this); break;
-        case 1: mapper = std::make_unique<Mapper1>(*this); break;
-        case 2: mapper = std::make_unique<Mapper2>(*this); break;
-        default: return {Reason::Kind::UnsupportedMapper, "unsupported mapper " + std::to_string(mapperNumber)};
+    mapper = createMapper(*this);
+    if (mapper == nullptr) {
+        return {Reason::Kind::UnsupportedMapper, "unsupported mapper " + std::to_string(mapperNumber)};
     }
 
     if (prgBanks == 1) {
@@ -119,6 +128,34 @@ Reason Cartridge::build(const char* path) {
     return {};
 }
 
+// 8 KB for an image with the battery bit or a board that always has it; a NES 2.0
+// header's size instead, when it has one (a NES 2.0 header that gives none means none,
+// unless it sets the battery bit).
+void Cartridge::allocateCartridgeRam(const ImageHeader& header) {
+    std::size_t size = 0;
+    if (header.nes2 && header.prgRamSize != 0)
+        // The window is addressed by a mask: a size of two RAMs together is rounded up.
+        size = std::bit_ceil(std::size_t(header.prgRamSize));
+    else if (hasBattery || (!header.nes2 && boardHasCartridgeRam(*this)))
+        size = prgRamWindow;
+    prgRam.assign(size, 0);
+    prgRamBank = 0;
+    prgRamEnabled = true;
+    prgRamWritable = true;
+    prgRamChanges = 0;
+}
+
+void Cartridge::writeRam(uint16_t address, uint8_t value) {
+    if (!prgRam.empty() && prgRamEnabled && prgRamWritable) {
+        uint8_t& byte = prgRam[(prgRamBank | (address & 0x1FFFu)) & (prgRam.size() - 1)];
+        if (byte != value) {
+            byte = value;
+            ++prgRamChanges;
+        }
+    }
+    if (mapperSeesRamWrites) mapper->writeRegister(address, value);
+}
+
 void Cartridge::mapPrgBank(uint32_t slot, uint32_t firstPage) {
     // Bank numbers wrap at the image's size, so no bank reaches past it.
     const uint32_t index = firstPage % prgPageCount;
@@ -127,6 +164,16 @@ void Cartridge::mapPrgBank(uint32_t slot, uint32_t firstPage) {
 
 void Cartridge::mapFirstChrBank() {
     for (uint32_t k = 0; k < 8; ++k) ppuPages[k] = chrRomPages[k];
+}
+
+void Cartridge::mapPrg(uint32_t firstEntry, uint32_t entries, uint32_t bank) {
+    const uint32_t first = uint32_t((uint64_t(bank) * entries) % prgPageCount);
+    for (uint32_t k = 0; k < entries; ++k) cpuPages[firstEntry + k] = prgRomPages[(first + k) % prgPageCount];
+}
+
+void Cartridge::mapChr(uint32_t firstEntry, uint32_t entries, uint32_t bank) {
+    const uint32_t first = uint32_t((uint64_t(bank) * entries) % chrBankPages);
+    for (uint32_t k = 0; k < entries; ++k) ppuPages[firstEntry + k] = chrRomPages[(first + k) % chrBankPages];
 }
 
 }  // namespace parvex

@@ -2,12 +2,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/Reason.h"
 #include "memory/IMapper.h"
 
 namespace parvex {
+
+struct ImageHeader;
 
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
 // first 2 KB are the console's internal RAM, and the page tables through which the
@@ -37,26 +40,70 @@ public:
 
     void mapPrgBank(uint32_t slot, uint32_t firstPage);
     void mapFirstChrBank();
+    // Bank switching for the mappers: `entries` consecutive table entries from
+    // `firstEntry` show bank `bank` of that many pages (4 KB program pages, 1 KB
+    // character pages). Bank numbers wrap at the memory's size.
+    void mapPrg(uint32_t firstEntry, uint32_t entries, uint32_t bank);
+    void mapChr(uint32_t firstEntry, uint32_t entries, uint32_t bank);
+    // 0 horizontal, 1 vertical, 3 one-screen low ($2000), 4 one-screen high ($2400);
+    // a four-screen cartridge keeps its four nametables whatever its mapper asks.
+    void setMirroring(int32_t arrangement) {
+        if (mirroring != fourScreen) mirroring = arrangement;
+    }
+
+    // Cartridge RAM at $6000-$7FFF: reads 0 while absent or disabled, writes land
+    // while it is present, enabled and writable. A mapper that also has registers in
+    // this range sets mapperSeesRamWrites.
+    uint8_t readRam(uint16_t address) const {
+        if (prgRam.empty() || !prgRamEnabled) return 0;
+        return prgRam[(prgRamBank | (address & 0x1FFFu)) & (prgRam.size() - 1)];
+    }
+    void writeRam(uint16_t address, uint8_t value);
+    // The battery-backed bytes: the cartridge RAM of an image whose header sets the
+    // battery bit, empty otherwise. prgRamChanges counts the writes that changed a byte
+    // of the cartridge RAM, and the state loads that replaced it, so a keeper of the
+    // battery file can tell whether there is anything new to save.
+    std::span<uint8_t> batteryRam() { return hasBattery ? std::span<uint8_t>(prgRam) : std::span<uint8_t>(); }
+
+    // The cartridge's interrupt request output, wired to the processor's IRQ input by
+    // Machine: a level the mapper raises and, when the program acknowledges, lowers.
+    void raiseIrq() { *irqOutput = 1; }
+    void lowerIrq() { *irqOutput = 0; }
+    uint8_t* irqOutput = &unwiredIrq;
 
     // The RAM blocks, the page tables as page numbers, the mirroring and the mapper's
     // registers; the image itself is identified by its hash in the state's header.
     template <class Archive>
     void serialize(Archive& state) {
         state.block(ram, "cartridge RAM block");
-        state.block(batteryRam, "battery RAM block");
+        // Version 1 called it battery RAM: 8 KB with the battery bit, none without, as
+        // mappers 0 and 2 still have it.
+        state.block(prgRam, "RAM block at $6000");
+        if (state.applying()) ++prgRamChanges;
         pageTable(state, cpuPages, maxPrgPages, prgRomPages, prgPageCount, prgData.data(), prgPageSize,
                   "program page number");
         pageTable(state, ppuPages, maxChrPages, chrRomPages, chrPageCount, chrData, chrPageSize,
                   "character page number");
-        state.field(mirroring, 0, 2, "mirroring");
+        state.field(mirroring, 0, state.version() >= 2 ? oneScreenHigh : fourScreen, "mirroring");
+        if (state.version() >= 2) {
+            const uint32_t bank = state.value(prgRamBank, "RAM bank at $6000");
+            state.require(bank % prgRamWindow == 0 && (bank == 0 || bank < prgRam.size()), "RAM bank at $6000");
+            if (state.applying()) prgRamBank = bank;
+            state.field(prgRamEnabled, "RAM enable at $6000");
+            state.field(prgRamWritable, "RAM write enable at $6000");
+        }
         mapper->walkState(state);
         state.block(chrRam, "character RAM block");
     }
 
+    static constexpr uint32_t prgRamWindow = 0x2000;
+    static constexpr int32_t fourScreen = 2;
+    static constexpr int32_t oneScreenLow = 3;
+    static constexpr int32_t oneScreenHigh = 4;
+
     std::vector<uint8_t> image;
     uint8_t* chrData = nullptr;
     std::vector<uint8_t> ram;
-    std::vector<uint8_t> batteryRam;  // empty when the cartridge has none
     uint8_t* prgRomPages[maxPrgPages] = {};
     uint8_t* chrRomPages[maxChrPages] = {};
     uint8_t* cpuPages[maxPrgPages] = {};
@@ -74,6 +121,23 @@ public:
     std::unique_ptr<IMapper> mapper;
     std::vector<uint8_t> prgData;
     std::vector<uint8_t> chrRam;
+
+    uint32_t submapper = 0;   // NES 2.0 headers only, else 0
+    // Character pages the mappers choose from: the CHR ROM, or the character RAM the
+    // board has (8 KB for an iNES 1 header, more where a NES 2.0 header says so).
+    uint32_t chrBankPages = 0;
+    // Cartridge RAM ($6000-$7FFF): empty, or a power of two of at least 64 bytes.
+    std::vector<uint8_t> prgRam;
+    uint32_t prgRamBank = 0;  // offset of the 8 KB the window shows, in bytes
+    bool prgRamEnabled = true;
+    bool prgRamWritable = true;
+    uint64_t prgRamChanges = 0;
+    // What the mapper asks of the machine: writes to $6000-$7FFF, a clock per
+    // rendered line, the picture unit's address changes while it does not render.
+    bool mapperSeesRamWrites = false;
+    bool countsScanlines = false;
+    bool watchesPpuAddress = false;
+    bool watchesPatternFetches = false;
 
 private:
     static constexpr std::ptrdiff_t prgPageSize = 4096;
@@ -99,6 +163,8 @@ private:
 
     // `path` names the image in a refusal; null for one from memory.
     Reason build(const char* path);
+    void allocateCartridgeRam(const ImageHeader& header);
+    uint8_t unwiredIrq = 0;
 };
 
 }  // namespace parvex

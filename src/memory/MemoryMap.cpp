@@ -32,7 +32,8 @@ uint8_t Emulator::busReadRegister(uint16_t address) {
             default: return readUnmapped();
         }
     }
-    return 0;  // $4020-$7FFF: nothing, and silently
+    if (address >= 0x6000) return cartridge->readRam(address);
+    return 0;  // $4020-$5FFF: nothing, and silently
 }
 
 void Emulator::busWriteRegister(uint16_t address, uint8_t value) {
@@ -71,8 +72,11 @@ void Emulator::busWriteRegister(uint16_t address, uint8_t value) {
         }
         return;
     }
-    if (address < 0x8000) return;
-    cartridge->mapper->writeRegister(address, value);
+    if (address < 0x6000) return;
+    if (address < 0x8000)
+        cartridge->writeRam(address, value);
+    else
+        cartridge->mapper->writeRegister(address, value);
 }
 
 uint16_t Emulator::readWord(uint16_t address) {
@@ -83,12 +87,12 @@ uint16_t Emulator::readWord(uint16_t address) {
         const uint8_t high = address == 0xFFFF ? cartridge->ram[0] : cartridge->readPrg(uint16_t(address + 1));
         return uint16_t(cartridge->readPrg(address) | high << 8);
     }
-    if (address >= 0x6000 && !cartridge->batteryRam.empty()) {
-        const std::size_t offset = address - 0x6000u;
-        const uint8_t high = offset + 1 < cartridge->batteryRam.size() ? cartridge->batteryRam[offset + 1] : 0;
-        return uint16_t(cartridge->batteryRam[offset] | high << 8);
+    if (address >= 0x6000) {
+        // Cartridge RAM as busRead sees it; nothing past its window's end at $7FFF.
+        const uint8_t high = address == 0x7FFF ? 0 : cartridge->readRam(uint16_t(address + 1));
+        return uint16_t(cartridge->readRam(address) | high << 8);
     }
-    // $2000-$5FFF, and $6000-$7FFF without battery RAM, have no source.
+    // $2000-$5FFF have no source.
     return 0;
 }
 

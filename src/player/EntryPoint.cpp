@@ -1,10 +1,12 @@
 #include "player/EntryPoint.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "files/BatteryFile.h"
 #include "app/Machine.h"
 #include "host/Process.h"
 #include "host/ScreenMessages.h"
@@ -38,6 +40,28 @@ int refuse(IProcess& process, const Reason& refusal, Machine& machine) {
         case Reason::Kind::UnreadableFile: return fail(process, refusedImageMessage, 3000, refusal.text);
         default: return fail(process, refusedImageMessage, 3000);
     }
+}
+
+// The battery file of an image with the battery bit, loaded now; null for any other.
+std::unique_ptr<BatteryFile> openBatteryFile(Machine& machine, const std::string& imagePath, IConsole& console) {
+    Cartridge& cartridge = machine.cartridge();
+    if (cartridge.batteryRam().empty()) return nullptr;
+    auto file = std::make_unique<BatteryFile>(
+        BatteryFile::pathFor(imagePath, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), cartridge.batteryRam(),
+        cartridge.prgRamChanges);
+    std::string reason;
+    switch (file->load(reason)) {
+        case BatteryFile::Loaded:
+            console.print(("Battery RAM loaded from " + file->path() + "\n").c_str());
+            break;
+        case BatteryFile::Missing:
+            console.print(("Battery RAM will be saved to " + file->path() + "\n").c_str());
+            break;
+        case BatteryFile::Refused:
+            console.print(("Battery file not loaded: " + reason + "\n").c_str());
+            break;
+    }
+    return file;
 }
 
 }  // namespace
@@ -78,11 +102,13 @@ int runEntryPoint(int argc, char** argv, IRenderWindow& window, const Host& host
 
     int status = 0;
     {
+        const std::unique_ptr<BatteryFile> battery = openBatteryFile(*machine, argv[1], host.console);
         KeyBindings keys(settings, devices.keys);
         Player player(*machine, window, devices.stop, keys);
         if (devices.gamepads != nullptr) player.useGamepads(*devices.gamepads);
         if (choices.messages != nullptr) player.useMessages(*choices.messages);
         if (choices.frameGate != nullptr) player.useFrameGate(*choices.frameGate);
+        if (battery != nullptr) player.useBatteryFile(*battery);
         if (recording.isOpen()) player.useRecording(recording);
         const Cartridge& cartridge = machine->cartridge();
         player.useSlots(StateSlots(argv[1], fnv1a64(cartridge.image.data(), cartridge.image.size()),

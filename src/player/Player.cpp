@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/BatteryFile.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
 #include "files/AtomicFile.h"
@@ -41,10 +42,18 @@ Player::Player(Machine& machine, IRenderWindow& window, IStopRequest& stop, KeyB
       rewinder(machine),
       pacedFrameSeconds(machine.emulator().frameSeconds) {}
 
+void Player::useBatteryFile(BatteryFile& file) {
+    battery = &file;
+    battery->start(nowMs());
+}
+
 int Player::run() {
     for (;;) {
         const int status = stop.exitStatus();
-        if (status >= 0) return status;
+        if (status >= 0) {
+            if (battery != nullptr) keepBattery(true);
+            return status;
+        }
         turn();
         if (programStopped) return 1;
     }
@@ -79,6 +88,7 @@ void Player::turn() {
         playFrame(resetHeld);
         if (advance) say("Frame " + std::to_string(frame));
         if (programStopped) return;
+        if (battery != nullptr && battery->changed()) keepBattery(false);
     }
     window.processMessages();
 }
@@ -186,6 +196,25 @@ void Player::saveState() {
         emulator.host.console.print(("State not saved: " + reason + "\n").c_str());
         say("Slot " + slot + " not saved: " + reason);
     }
+}
+
+void Player::keepBattery(bool ending) {
+    const int64_t now = nowMs();
+    if (!battery->keeping() || !battery->changed() || (!ending && !battery->due(now))) return;
+    std::string reason;
+    if (battery->save(now, reason)) {
+        if (ending) emulator.host.console.print(("Battery RAM saved to " + battery->path() + "\n").c_str());
+    } else {
+        emulator.host.console.print(("Battery RAM not saved: " + reason + "\n").c_str());
+    }
+}
+
+int64_t Player::nowMs() const {
+    IClock& clock = emulator.host.clock;
+    const int64_t frequency = clock.queryPerformanceFrequency();
+    const int64_t counter = clock.queryPerformanceCounter();
+    if (frequency <= 0) return 0;
+    return frequency >= 1000 ? counter / (frequency / 1000) : counter * 1000 / frequency;
 }
 
 void Player::loadState() {

@@ -9,6 +9,7 @@
 
 namespace parvex {
 
+class BatteryFile;
 class Emulator;
 class FrameGate;
 class IGamepads;
@@ -53,6 +54,9 @@ public:
     // The screen's gate, shut for the frames fast forward does not show.
     void useFrameGate(FrameGate& gate) { frameGate = &gate; }
 
+    // Keeps the cartridge's battery RAM in `file`: at most once a minute while it
+    // changes, and when the loop ends.
+    void useBatteryFile(BatteryFile& file);
     // Turns until the program is asked to end, or the program stops (stopped() then
     // says so); returns the status to end with.
     int run();
@@ -79,6 +83,10 @@ private:
     void noteReset();
     void noteStateLoaded();
     void say(const std::string& text);
+    // Saves the battery RAM when due, or at the end whenever it changed; says so only
+    // when it fails, or at the end.
+    void keepBattery(bool ending);
+    int64_t nowMs() const;
 
     Machine& machine;
     Emulator& emulator;
@@ -86,6 +94,7 @@ private:
     IStopRequest& stop;
     KeyBindings& keys;
     IGamepads* gamepads = nullptr;
+    BatteryFile* battery = nullptr;
     IScreenMessages* messages;
     std::optional<StateSlots> slots;
     InputRecording* record = nullptr;

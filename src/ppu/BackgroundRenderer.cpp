@@ -92,7 +92,14 @@ constexpr uint16_t backgroundPalettes = 0x3F00;
 void PPU::renderBackgroundLine() {
     const unsigned line = scanline;
     if (line >= unsigned(height)) return;
+    if (emulator.cartridge->watchesPatternFetches) [[unlikely]]
+        drawBackgroundLine<true>(line);
+    else
+        drawBackgroundLine<false>(line);
+}
 
+template <bool latched>
+void PPU::drawBackgroundLine(unsigned line) {
     uint16_t colours[16];
     for (unsigned v = 0; v < 16; ++v) colours[v] = colourTable[vram[backgroundPalettes + v] & 0x3F];
 
@@ -103,14 +110,15 @@ void PPU::renderBackgroundLine() {
     uint16_t* out = &backgroundLayer[std::size_t(line) * width];
 
     const uint16_t first = resolveNametable(wrapped ? around.vertical : around.base);
-    drawBackgroundTiles(first, y, scrollX / 8u, 31, scrollX % 8u, -int(scrollX), colours, out);
+    drawBackgroundTiles<latched>(first, y, scrollX / 8u, 31, scrollX % 8u, -int(scrollX), colours, out);
 
     // With no horizontal scroll every pixel of the second pass falls past column 255.
     if (scrollX == 0) return;
     const uint16_t second = resolveNametable(wrapped ? around.diagonal : around.horizontal);
-    drawBackgroundTiles(second, y, 0, scrollX / 8u, 0, width - int(scrollX), colours, out);
+    drawBackgroundTiles<latched>(second, y, 0, scrollX / 8u, 0, width - int(scrollX), colours, out);
 }
 
+template <bool latched>
 void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, unsigned lastColumn,
                               unsigned firstPixel, int shift, const uint16_t* colours, uint16_t* out) {
     // Locals, so that the layer stores cannot make the compiler reload them.
@@ -137,6 +145,11 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
         return (attributes[column / 4u] >> (2u * quadrant)) & 3u;
     };
     const auto leftOf = [&](unsigned column) { return int(column * 8u) + shift; };
+    // The tile row's second plane has been fetched: a latching mapper may switch banks.
+    const auto fetched = [&](unsigned column) {
+        if constexpr (latched)
+            emulator.cartridge->mapper->patternFetched(uint16_t(tiles[column] * 16u + patternBase + 8u + fineY));
+    };
     // Pixels first..end-1 of a tile cut by the fine scroll or by column 256. Its left
     // edge may lie before the line (left < 0 on line 0 would point before the
     // layer): indexed from the line's start instead.
@@ -144,6 +157,7 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
         const uint8_t* const planes = patternRow(column);
         const uint8_t lo = planes[0];
         const uint8_t hi = planes[8];
+        fetched(column);
         const uint16_t* const palette = colours + paletteOf(column) * 4u;
         const int left = leftOf(column);
         for (unsigned k = first; k < end; ++k) {
@@ -158,14 +172,15 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
     unsigned column = firstColumn;
     if (firstPixel != 0) drawCut(column++, firstPixel, 8);
     unsigned stop = lastColumn + 1;
-    if (stop > column && leftOf(lastColumn) + 8 > width) {
-        --stop;
-        drawCut(lastColumn, 0, unsigned(width - leftOf(lastColumn)));
-    }
+    const bool lastIsCut = stop > column && leftOf(lastColumn) + 8 > width;
+    if (lastIsCut) --stop;
+    // Without latches the order is free; with them, tiles are fetched left to right.
+    if (lastIsCut && !latched) drawCut(lastColumn, 0, unsigned(width - leftOf(lastColumn)));
     for (; column < stop; ++column) {
         const uint8_t* const planes = patternRow(column);
         const uint8_t lo = planes[0];
         const uint8_t hi = planes[8];
+        fetched(column);
         if ((lo | hi) == 0) continue;  // a fully transparent tile row
         const unsigned paletteNumber = paletteOf(column);
         uint16_t* const pixels = out + leftOf(column);
@@ -177,6 +192,7 @@ void PPU::drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, u
         drawFourPixels(pixels + 4, lo & 15u, hi & 15u, palette);
 #endif
     }
+    if (lastIsCut && latched) drawCut(lastColumn, 0, unsigned(width - leftOf(lastColumn)));
 }
 
 }  // namespace parvex

@@ -105,10 +105,16 @@ public:
     uint16_t colourTable[64] = {};
 
 private:
+    void watchAddress();
     // Draws tile columns firstColumn..lastColumn of the nametable at vram index
     // `base`, pixel line y, into one layer line; screen x = 8 x column + k + shift.
+    // `latched`: the mapper watches each tile row's fetch (MMC2, MMC4), and may switch
+    // the character pages between two tiles.
+    template <bool latched>
     void drawBackgroundTiles(uint16_t base, unsigned y, unsigned firstColumn, unsigned lastColumn,
                              unsigned firstPixel, int shift, const uint16_t* colours, uint16_t* out);
+    template <bool latched>
+    void drawBackgroundLine(unsigned line);
 };
 
 }  // namespace parvex

@@ -65,6 +65,7 @@ void PPU::writeAddress(uint8_t value) {
     } else {
         vramAddressLatch = uint16_t((vramAddressLatch & 0x7F00) | value);
         vramAddress = vramAddressLatch;
+        watchAddress();
         // A mid-frame address write into the first nametable re-aims the vertical
         // scroll so that this line shows the top of the named tile row.
         if (previousVramAddress == 0 && scanline < height && vramAddress >= 0x2000 && vramAddress <= 0x2400)
@@ -89,6 +90,7 @@ uint8_t PPU::readData() {
         readBuffer = vram[resolveNametable(uint16_t(0x2F00 + entry))];
     }
     vramAddress = uint16_t(vramAddress + vramIncrement);
+    watchAddress();
     return result;
 }
 
@@ -96,7 +98,7 @@ void PPU::writeData(uint8_t value) {
     const uint16_t address = vramAddress & addressMask;
     if (address < nametableStart) {
         Cartridge& cartridge = *emulator.cartridge;
-        if (cartridge.chrIsRam) cartridge.chrData[address] = value;
+        if (cartridge.chrIsRam) cartridge.ppuPages[address >> 10][address & 0x3FF] = value;
     } else if (address < paletteStart) {
         vram[resolveNametable(address)] = value;
     } else {
@@ -106,6 +108,14 @@ void PPU::writeData(uint8_t value) {
         if ((entry & 7) == 0) vram[paletteStart + (entry ^ 0x10)] = value;
     }
     vramAddress = uint16_t(vramAddress + vramIncrement);
+    watchAddress();
+}
+
+// Some mappers watch the address lines; while nothing is drawn they show vramAddress.
+void PPU::watchAddress() {
+    Cartridge& cartridge = *emulator.cartridge;
+    if (cartridge.watchesPpuAddress && backgroundHidden && spritesHidden)
+        cartridge.mapper->ppuAddressChanged(vramAddress & addressMask);
 }
 
 void PPU::oamDma(uint8_t page) {

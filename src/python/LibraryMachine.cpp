@@ -1,7 +1,9 @@
 #include "python/LibraryMachine.h"
 
+#include <span>
 #include <vector>
 
+#include "files/BatteryFile.h"
 #include "app/Emulator.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
@@ -15,6 +17,7 @@ namespace parvex {
 namespace {
 
 const char* const noCartridge = "no cartridge loaded";
+const char* const noBattery = "the cartridge has no battery RAM (its header's battery bit is clear)";
 const char* const stoppedInState = "the program had met an invalid opcode before this state was saved";
 
 }  // namespace
@@ -143,6 +146,47 @@ std::shared_ptr<uint8_t> LibraryMachine::ram() {
     std::lock_guard<std::mutex> lock(busy);
     if (!current) return nullptr;
     return std::shared_ptr<uint8_t>(current, current->machine.cartridge().ram.data());
+}
+
+bool LibraryMachine::saveBattery(std::vector<uint8_t>& bytes, std::string& reason) const {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    const std::span<uint8_t> battery = current->machine.cartridge().batteryRam();
+    if (battery.empty()) {
+        reason = noBattery;
+        return false;
+    }
+    bytes.assign(battery.begin(), battery.end());
+    return true;
+}
+
+bool LibraryMachine::loadBattery(const uint8_t* bytes, std::size_t size, std::string& reason) {
+    std::lock_guard<std::mutex> lock(busy);
+    if (!current) {
+        reason = noCartridge;
+        return false;
+    }
+    Cartridge& cartridge = current->machine.cartridge();
+    if (cartridge.batteryRam().empty()) {
+        reason = noBattery;
+        return false;
+    }
+    if (!BatteryFile::fill(cartridge.batteryRam(), bytes, size, reason)) return false;
+    ++cartridge.prgRamChanges;
+    return true;
+}
+
+std::shared_ptr<uint8_t> LibraryMachine::batteryRam(std::size_t& size) {
+    std::lock_guard<std::mutex> lock(busy);
+    size = 0;
+    if (!current) return nullptr;
+    const std::span<uint8_t> battery = current->machine.cartridge().batteryRam();
+    if (battery.empty()) return nullptr;
+    size = battery.size();
+    return std::shared_ptr<uint8_t>(current, battery.data());
 }
 
 std::string LibraryMachine::takeMessages() {

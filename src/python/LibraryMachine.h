@@ -45,6 +45,16 @@ public:
     // untouched.
     bool loadState(const uint8_t* state, std::size_t size, std::string& reason);
 
+    // The battery-backed cartridge RAM as raw bytes, the battery files' format; false,
+    // with the reason, without a cartridge or when the image has no battery bit.
+    bool saveBattery(std::vector<uint8_t>& bytes, std::string& reason) const;
+    // Replaces the battery RAM; false, with the reason, when `size` is not its size (the
+    // RAM is then untouched), without a cartridge or without battery RAM.
+    bool loadBattery(const uint8_t* bytes, std::size_t size, std::string& reason);
+    // The battery RAM of the current machine, kept alive by the pointer as `ram` is;
+    // null, with `size` 0, without a cartridge or without battery RAM.
+    std::shared_ptr<uint8_t> batteryRam(std::size_t& size);
+
     bool loaded() const;
     bool stopped() const;
     uint64_t frameHash() const;

@@ -157,6 +157,30 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
                               [](void* held) { delete static_cast<std::shared_ptr<uint8_t>*>(held); });
             return py::array(py::dtype::of<uint8_t>(), {py::ssize_t(LibraryMachine::ramSize)}, {}, data, owner);
         }, "The 2 KB internal RAM of the running machine, writable (a later load starts another machine).")
+        .def_property_readonly("battery_ram", [](LibraryMachine& machine) -> py::object {
+            std::size_t size = 0;
+            std::shared_ptr<uint8_t> battery = machine.batteryRam(size);
+            if (!battery) return py::none();
+            uint8_t* data = battery.get();
+            py::capsule owner(new std::shared_ptr<uint8_t>(std::move(battery)),
+                              [](void* held) { delete static_cast<std::shared_ptr<uint8_t>*>(held); });
+            return py::array(py::dtype::of<uint8_t>(), {py::ssize_t(size)}, {}, data, owner);
+        }, "The battery-backed cartridge RAM ($6000-$7FFF) of the running machine, writable; None "
+           "when the image has no battery bit.")
+        .def("save_battery", [](const LibraryMachine& machine) {
+            std::vector<uint8_t> bytes;
+            std::string reason;
+            if (!machine.saveBattery(bytes, reason)) throw ParvexError(reason);
+            return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }, "The battery RAM as bytes, in the format of the player's .sav files and parvex-run --battery.")
+        .def("load_battery", [](LibraryMachine& machine, const py::object& data) {
+            const std::string bytes = bytesOf(data);
+            std::string reason;
+            if (!machine.loadBattery(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reason))
+                throw ParvexError(reason);
+        }, py::arg("data"),
+             "Replace the battery RAM with bytes from save_battery or a .sav file; ParvexError with the "
+             "reason when the size differs (the RAM is then untouched) or there is no battery RAM.")
         .def_property_readonly("frame_hash", &LibraryMachine::frameHash, py::call_guard<py::gil_scoped_release>(),
              "FNV-1a 64 of the last frame's doubled 512x480 picture, as `parvex-run --hash` prints it.")
         .def_property_readonly("frame", &LibraryMachine::frameCount,

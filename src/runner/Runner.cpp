@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/BatteryFile.h"
 #include "app/Emulator.h"
 #include "app/Machine.h"
 #include "cpu/CPU.h"
@@ -55,6 +56,7 @@ struct Run {
     AtomicFile* wavFile = outputs.add(options.wavPath);
     AtomicFile* traceFile = outputs.add(options.tracePath);
     AtomicFile* stateFile = outputs.add(options.saveStatePath);
+    AtomicFile* batteryFile = outputs.add(options.batteryPath);
     SilentAudioStream silence;
     std::optional<WavWriter> wav;
 
@@ -130,6 +132,10 @@ int runFrames(Run& run, Machine& machine, InputScript& script) {
         const std::vector<uint8_t> state = machine.saveState();
         if (!run.stateFile->write(state.data(), state.size())) return cannotWrite(*run.stateFile);
     }
+    if (run.batteryFile != nullptr) {
+        const std::span<uint8_t> battery = machine.cartridge().batteryRam();
+        if (!run.batteryFile->write(battery.data(), battery.size())) return cannotWrite(*run.batteryFile);
+    }
     // The last frame's picture is still the picture unit's.
     const uint32_t* picture = emulator.ppu->frame.data();
     if (run.screenshotFile != nullptr) {
@@ -164,6 +170,16 @@ int runMachine(Run& run, InputScript& script) {
         default:
             std::fputs(refusedImageMessage, stdout);
             return fail("'" + options.cartridge + "' is not a cartridge image this emulator can run", 1);
+    }
+
+    // The battery file first: a state loaded after it brings its own RAM.
+    if (run.batteryFile != nullptr) {
+        Cartridge& cartridge = machine.cartridge();
+        if (cartridge.batteryRam().empty())
+            return fail("--battery: '" + options.cartridge + "' has no battery RAM (its header's battery bit is clear)", 1);
+        BatteryFile battery(options.batteryPath, cartridge.batteryRam(), cartridge.prgRamChanges);
+        std::string reason;
+        if (battery.load(reason) == BatteryFile::Refused) return fail("cannot load battery file " + reason, 1);
     }
 
     std::string stateError;

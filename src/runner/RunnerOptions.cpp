@@ -26,6 +26,9 @@ const char* const runnerUsage =
     "  --load-state FILE   start from a saved state: applied after power-on, before the\n"
     "                      first frame (--input frames still count from that frame)\n"
     "  --save-state FILE   save the machine's state after the last frame\n"
+    "  --battery FILE      the cartridge's battery RAM: loaded before the first frame when\n"
+    "                      FILE exists (it must have the RAM's size), saved after the last;\n"
+    "                      a --load-state state carries its own RAM, which then wins\n"
     "  --bench             measure frames per second (with --frames: frames per batch)\n"
     "  -h, --help          print this text\n"
     "  --version           print the version\n"
@@ -129,6 +132,8 @@ ParseResult parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
                     std::to_string(WavWriter::maxFrames) + " frames at most)");
     if (!options.saveStatePath.empty() && (options.bench || !options.tracePath.empty()))
         return fail("--save-state saves after the last frame; it does not go with --trace or --bench");
+    if (!options.batteryPath.empty() && (options.bench || !options.tracePath.empty()))
+        return fail("--battery saves after the last frame; it does not go with --trace or --bench");
     return {true, ""};
 }
 

@@ -16,6 +16,7 @@ struct RunnerOptions {
     std::string tracePath;
     std::string loadStatePath;
     std::string saveStatePath;
+    std::string batteryPath;
     bool startPcGiven = false;
     uint16_t startPc = 0;
     bool statusGiven = false;
@@ -43,6 +44,8 @@ inline constexpr FileOption fileOptions[] = {
     {"--input", &RunnerOptions::inputPath, FileOption::Input},
     {"--save-state", &RunnerOptions::saveStatePath, FileOption::Output},
     {"--load-state", &RunnerOptions::loadStatePath, FileOption::Input},
+    // Read before the run as well; checked as an output, which it also is.
+    {"--battery", &RunnerOptions::batteryPath, FileOption::Output},
 };
 
 struct ParseResult {

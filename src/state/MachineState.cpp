@@ -42,15 +42,15 @@ uint64_t readLittleEndian(const uint8_t* bytes, std::size_t count) {
 uint64_t imageHash(const Cartridge& cartridge) { return fnv1a64(cartridge.image.data(), cartridge.image.size()); }
 
 // The envelope's checks, in the order that gives the truest reason; empty when the
-// bytes are a whole, undamaged state of this version for this cartridge.
-std::string envelopeFault(const uint8_t* data, std::size_t size, uint64_t cartridgeHash) {
+// bytes are a whole, undamaged state of a version this program reads for this cartridge.
+std::string envelopeFault(const uint8_t* data, std::size_t size, const Cartridge& cartridge) {
     const std::size_t magicBytes = size < sizeof magic ? size : sizeof magic;
     if (std::memcmp(data, magic, magicBytes) != 0) return "not a Parvex state file";
     if (size < versionOffset + 4) return "the state ends early (" + std::to_string(size) + " bytes)";
     const uint64_t version = readLittleEndian(data + versionOffset, 4);
-    if (version != Machine::stateFormatVersion)
-        return "state format version " + std::to_string(version) + "; this program reads version " +
-               std::to_string(Machine::stateFormatVersion);
+    if (version < Machine::firstStateFormatVersion || version > Machine::stateFormatVersion)
+        return "state format version " + std::to_string(version) + "; this program reads versions " +
+               std::to_string(Machine::firstStateFormatVersion) + " to " + std::to_string(Machine::stateFormatVersion);
     if (size < headerSize) return "the state ends early (" + std::to_string(size) + " bytes)";
     const uint64_t expected = headerSize + readLittleEndian(data + lengthOffset, 4) + checksumSize;
     if (size < expected)
@@ -59,8 +59,12 @@ std::string envelopeFault(const uint8_t* data, std::size_t size, uint64_t cartri
     const std::size_t checked = size - checksumSize;
     if (fnv1a64(data, checked) != readLittleEndian(data + checked, checksumSize))
         return "the state is damaged (checksum mismatch)";
-    if (readLittleEndian(data + cartridgeHashOffset, 8) != cartridgeHash)
+    if (readLittleEndian(data + cartridgeHashOffset, 8) != imageHash(cartridge))
         return "the state was saved from another cartridge";
+    // Version 1 held no mapper registers: only mappers without any read it whole.
+    if (version == 1 && cartridge.mapperNumber != 0 && cartridge.mapperNumber != 2)
+        return "a state of format version 1 holds none of mapper " + std::to_string(cartridge.mapperNumber) +
+               "'s registers";
     return {};
 }
 
@@ -100,7 +104,7 @@ bool Machine::loadState(const uint8_t* data, std::size_t size, std::string& reas
         reason = "the state is empty";
         return false;
     }
-    reason = envelopeFault(data, size, imageHash(*cartridgeUnit));
+    reason = envelopeFault(data, size, *cartridgeUnit);
     if (!reason.empty()) return false;
 
     // Every value is checked before anything is stored; only a state that passed

@@ -75,7 +75,7 @@ TEST_P(EntryPoint, RefusesAndFailsAfterClosingTheSoundDevice) {
 
 std::vector<StartCase> startCases() {
     const std::string text = writeFile("not-a-cartridge.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
-    const std::string mapper3 = writeFile("mapper3.nes", makeImage({2, 1, 0x30}));
+    const std::string mapper5 = writeFile("mapper5.nes", makeImage({2, 1, 0x50}));
     auto image = makeImage({2, 1});
     image.resize(100);
     const std::string truncated = writeFile("truncated.nes", image);
@@ -85,7 +85,7 @@ std::vector<StartCase> startCases() {
         {"notAnImage", " " + shellQuote(text), "Invalid ROM file! Shutting down...\n"},
         {"missingFile", " /nonexistent/game.nes", "Invalid ROM file! Shutting down...\n"},
         {"truncatedImage", " " + shellQuote(truncated), "Invalid ROM file! Shutting down...\n"},
-        {"unsupportedMapper", " " + shellQuote(mapper3), "Sorry! Unsupported mapper #3\nExit after 5 sec."},
+        {"unsupportedMapper", " " + shellQuote(mapper5), "Sorry! Unsupported mapper #5\nExit after 5 sec."},
     };
 }
 

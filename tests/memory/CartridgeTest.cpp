@@ -33,7 +33,7 @@ TEST_P(HeaderDecoding, DecodesFlags) {
     EXPECT_EQ(m.cartridge.ramBanks, c.ramBanks);
     EXPECT_EQ(m.cartridge.ram.size(), c.ramBanks * 8192u);
     EXPECT_EQ(m.cartridge.hasBattery, c.battery);
-    EXPECT_EQ(m.cartridge.batteryRam.size(), c.battery ? 8192u : 0u);
+    EXPECT_EQ(m.cartridge.batteryRam().size(), c.battery ? 8192u : 0u);
     for (uint16_t address : {0x0000, 0x07FF})
         EXPECT_EQ(m.emulator->busRead(address), 0xFF) << "internal RAM starts filled with $FF";
 }

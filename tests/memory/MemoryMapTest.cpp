@@ -46,11 +46,34 @@ TEST_F(MemoryMap, ReadsThatReachNoRegisterPrintTheMessageOnce) {
 }
 
 TEST_F(MemoryMap, CartridgeSpaceBelowProgramMemoryIsSilentZero) {
-    for (uint16_t address : {0x4020, 0x5000, 0x6000, 0x7FFF}) {
+    for (uint16_t address : {0x4020, 0x5000, 0x5FFF}) {
         e().busWrite(address, 0x77);
         testing::internal::CaptureStdout();
         EXPECT_EQ(e().busRead(address), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+}
+
+TEST_F(MemoryMap, BatteryBitGivesCartridgeRamAtSixToEight) {
+    for (uint16_t address : {0x6000, 0x6ABC, 0x7FFF}) {
+        e().busWrite(address, uint8_t(address >> 4));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(e().busRead(address), uint8_t(address >> 4));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    EXPECT_EQ(m.cartridge.batteryRam()[0x0ABC], 0xAB);
+}
+
+TEST(MemoryMapWithoutBattery, SixToEightIsSilentZeroForMappers0And2) {
+    for (uint8_t flags6 : {0x00, 0x01, 0x20}) {
+        TestMachine m;
+        ASSERT_TRUE(m.load(makeImage({2, 1, flags6})));
+        for (uint16_t address : {0x6000, 0x7FFF}) {
+            m.emulator->busWrite(address, 0x77);
+            EXPECT_EQ(m.emulator->busRead(address), 0);
+        }
+        EXPECT_TRUE(m.cartridge.prgRam.empty());
+        EXPECT_EQ(m.cartridge.prgRamChanges, 0u);
     }
 }
 
@@ -85,9 +108,9 @@ TEST_F(MemoryMap, StatusRegisterReadsBackTheLastWrite) {
 TEST_F(MemoryMap, WordReads) {
     e().busWrite(0x07FF, 0xCD);
     e().busWrite(0x0000, 0xAB);
-    m.cartridge.batteryRam[0] = 0x11;
-    m.cartridge.batteryRam[1] = 0x22;
-    m.cartridge.batteryRam[0x1FFF] = 0x33;
+    m.cartridge.prgRam[0] = 0x11;
+    m.cartridge.prgRam[1] = 0x22;
+    m.cartridge.prgRam[0x1FFF] = 0x33;
     struct {
         uint16_t address;
         uint16_t word;

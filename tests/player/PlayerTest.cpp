@@ -17,6 +17,7 @@
 
 #include "TestKeyboard.h"
 #include "TestMachine.h"
+#include "files/BatteryFile.h"
 #include "cpu/CPU.h"
 #include "host/Gamepads.h"
 #include "input/Joypad.h"
@@ -320,3 +321,56 @@ TEST_F(PlayerTest, AStateFileThatIsAPipeADeviceOrADirectoryIsRefusedWithoutWaiti
 }
 
 }  // namespace
+
+namespace {
+
+// The count the battery cartridge keeps at $6000-$6001.
+int countIn(const std::vector<uint8_t>& ram) { return ram.size() < 2 ? -1 : ram[0] | ram[1] << 8; }
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(PlayerTest, BatteryRamIsSavedAtMostOnceAMinuteWhileItChangesAndAtTheEnd) {
+    const std::string path = std::string(PARVEX_TEST_BINARY_DIR) + "/player_battery.sav";
+    std::remove(path.c_str());
+    TestMachine m;
+    ASSERT_TRUE(m.loadFile(std::string(PARVEX_BINARY_DIR) + "/tests/battery/battery_counter.nes"));
+    m.powerOn();
+    Cartridge& cartridge = m.machine.cartridge();
+    BatteryFile battery(path, cartridge.batteryRam(), cartridge.prgRamChanges);
+    StopAfter stop;
+    TestKeyboard keys;
+    KeyBindings bindings{defaultSettings(), keys};
+    Player player(m.machine, m.window, stop, bindings);
+
+    const int64_t second = m.clock.frequency;
+    player.useBatteryFile(battery);
+
+    for (int i = 0; i < 20; ++i) player.turn();
+    m.clock.now += 59 * second;
+    player.turn();
+    EXPECT_TRUE(fileBytes(path).empty()) << "saved within the first minute";
+    m.clock.now += 1 * second;
+    player.turn();
+    const int firstSave = countIn(fileBytes(path));
+    EXPECT_GT(firstSave, 10);
+    EXPECT_EQ(fileBytes(path).size(), cartridge.batteryRam().size());
+    m.clock.now += 30 * second;
+    for (int i = 0; i < 5; ++i) player.turn();
+    EXPECT_EQ(countIn(fileBytes(path)), firstSave) << "saved twice within a minute";
+
+    stop.turns = 3;
+    stop.status = 143;
+    EXPECT_EQ(player.run(), 143);
+    EXPECT_EQ(countIn(fileBytes(path)), firstSave + 8);
+    std::remove(path.c_str());
+}

@@ -216,6 +216,16 @@ TEST(PpuData, CharacterRamIsWrittenDirectly) {
     EXPECT_EQ(m.ppu.vramAddress, 0x2000);
 }
 
+TEST(PpuData, CharacterRamIsWrittenThroughTheSwitchedPages) {
+    PpuMachine m;  // character RAM
+    ASSERT_TRUE(m.loaded);
+    m.cartridge.ppuPages[6] = m.cartridge.chrRomPages[1];  // as a mapper would switch it
+    m.setAddress(0x1805);
+    m.ppu.writeData(0x42);
+    EXPECT_EQ(m.cartridge.chrData[0x0405], 0x42);
+    EXPECT_EQ(m.cartridge.chrData[0x1805], 0x00);
+}
+
 TEST(PpuData, CharacterRomIgnoresWritesButTheAddressAdvances) {
     PpuMachine m(horizontalMirroring, 1);
     ASSERT_TRUE(m.loaded);
@@ -273,6 +283,34 @@ TEST(PpuNametables, ResolveByMirroringMode) {
         EXPECT_EQ(m.ppu.resolveNametable(c.address), c.index)
             << "flags6 " << int(c.flags6) << " address " << std::hex << c.address;
     }
+}
+
+// One-screen boards (chosen by their mapper at run time) show one table everywhere.
+TEST(PpuNametables, OneScreenLowAndHighResolveToOneTable) {
+    const struct {
+        int32_t mirroring;
+        uint16_t address, index;
+    } cases[] = {
+        {Cartridge::oneScreenLow, 0x2000, 0x2000},  {Cartridge::oneScreenLow, 0x2405, 0x2005},
+        {Cartridge::oneScreenLow, 0x2BFF, 0x23FF},  {Cartridge::oneScreenLow, 0x2C10, 0x2010},
+        {Cartridge::oneScreenLow, 0x3EFF, 0x22FF},  {Cartridge::oneScreenHigh, 0x2000, 0x2400},
+        {Cartridge::oneScreenHigh, 0x2405, 0x2405}, {Cartridge::oneScreenHigh, 0x2BFF, 0x27FF},
+        {Cartridge::oneScreenHigh, 0x2C10, 0x2410}, {Cartridge::oneScreenHigh, 0x33C0, 0x27C0},
+    };
+    for (const auto& c : cases) {
+        PpuMachine m(verticalMirroring);
+        ASSERT_TRUE(m.loaded);
+        m.cartridge.setMirroring(c.mirroring);
+        EXPECT_EQ(m.ppu.resolveNametable(c.address), c.index)
+            << "mirroring " << c.mirroring << " address " << std::hex << c.address;
+    }
+}
+
+TEST(PpuNametables, FourScreenIgnoresTheMappersMirroring) {
+    PpuMachine m(fourScreen);
+    ASSERT_TRUE(m.loaded);
+    m.cartridge.setMirroring(Cartridge::oneScreenHigh);
+    EXPECT_EQ(m.ppu.resolveNametable(0x2C00), 0x2C00);
 }
 
 TEST(PpuNametables, WritesAreSeenThroughTheirMirrors) {

@@ -18,6 +18,7 @@ class Build:
     demo_tone = BUILD_DIR / "roms" / "demo_tone.nes"
     input_echo = BUILD_DIR / "tests" / "python" / "py_input_echo.nes"
     invalid_opcode = BUILD_DIR / "tests" / "python" / "py_invalid_opcode.nes"
+    battery_counter = BUILD_DIR / "tests" / "battery" / "battery_counter.nes"
 
 
 @pytest.fixture(scope="session")

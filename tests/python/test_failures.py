@@ -31,7 +31,7 @@ def test_refused_images_raise_the_reason(build, make):
     assert str(raised.value) == "not an iNES image"
 
 
-@pytest.mark.parametrize("mapper", [3, 4, 0x47])
+@pytest.mark.parametrize("mapper", [5, 69, 255])
 def test_an_unsupported_mapper_raises_the_reason(build, mapper):
     console = parvex.Console()
     with pytest.raises(parvex.ImageError) as raised:
@@ -59,7 +59,7 @@ def test_a_refused_image_leaves_the_running_machine_as_it_was(build):
     undisturbed = parvex.Console(build.demo)
     console.step(parvex.RIGHT, frames=30)
     undisturbed.step(parvex.RIGHT, frames=30)
-    for image in (b"", demo_with_mapper(build.demo.read_bytes(), 3)):
+    for image in (b"", demo_with_mapper(build.demo.read_bytes(), 5)):
         with pytest.raises(parvex.ImageError):
             console.load(image)
     console.step(parvex.A, frames=30)

@@ -65,6 +65,28 @@ std::vector<MalformedCase> malformedImages() {
         cases.push_back({"garbageAfterHeader" + std::to_string(seed), garbageImage(uint8_t(seed), uint8_t(seed % 3), flags6, seed), true});
     }
     cases.push_back({"mapper2WithOddBankCount", garbageImage(3, 0, 0x20, 77), true});
+    // Every banked board on odd and tiny images, with character ROM and RAM.
+    for (uint32_t mapper : {1u, 3u, 4u, 7u, 9u, 10u, 11u, 30u, 34u, 66u, 71u}) {
+        for (uint8_t prg : {uint8_t(1), uint8_t(3)}) {
+            for (uint8_t chr : {uint8_t(0), uint8_t(1), uint8_t(5)}) {
+                auto image = garbageImage(prg, chr, uint8_t((mapper & 0x0F) << 4 | (chr & 1)), mapper * 31 + prg + chr);
+                image[7] = uint8_t(mapper & 0xF0);
+                cases.push_back({"mapper" + std::to_string(mapper) + "Prg" + std::to_string(prg) + "Chr" +
+                                     std::to_string(chr),
+                                 image, true});
+            }
+        }
+        // NES 2.0: the largest character RAM and cartridge RAM, and the smallest.
+        auto large = garbageImage(2, 0, uint8_t((mapper & 0x0F) << 4 | 0x02), mapper);
+        large[7] = uint8_t((mapper & 0xF0) | 0x08);
+        large[10] = 0xEE;
+        large[11] = 0x0E;
+        cases.push_back({"mapper" + std::to_string(mapper) + "LargestRams", large, true});
+        auto small = large;
+        small[10] = 0x11;
+        small[11] = 0x01;
+        cases.push_back({"mapper" + std::to_string(mapper) + "SmallestRams", small, true});
+    }
     cases.push_back({"largestChrRam", garbageImage(16, 0, 0x21, 5), true});
     cases.push_back({"ramBanks255", [] { auto i = makeImage({2, 1}); i[8] = 255; return i; }(), true});
     return cases;

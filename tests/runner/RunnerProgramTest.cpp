@@ -84,12 +84,12 @@ TEST(RealRunner, AUsageErrorIsOneLineAndAPointerToHelp) {
 }
 
 TEST(RealRunner, AnUnsupportedMapperEndsTheRunWithoutPromisingAWait) {
-    const std::string path = outputPath("mapper3-image.bin");
-    const std::vector<uint8_t> image = makeImage({2, 1, 0x30});
+    const std::string path = outputPath("mapper5-image.bin");
+    const std::vector<uint8_t> image = makeImage({2, 1, 0x50});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     const ProgramResult result = runProgramWithErrors(shellQuote(runner) + " " + shellQuote(path));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "Sorry! Unsupported mapper #3\n");
+    EXPECT_EQ(result.output, "Sorry! Unsupported mapper #5\n");
 }
 
 // The flood cartridge reads an unhandled register for ever: the message is printed 100

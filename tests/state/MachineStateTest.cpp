@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "apu/APU_Triangle.h"
 #include "cpu/CPU.h"
 #include "input/Joypad.h"
+#include "memory/Mapper4.h"
 #include "ppu/PPU.h"
 #include "ppu/PictureHash.h"
 #include "state/Fnv1a.h"
@@ -41,6 +43,9 @@ const std::string demoTone = built("roms/demo_tone.nes");
 const std::string busyUnrom = built("tests/state/state_busy_unrom.nes");
 const std::string busyMapper1 = built("tests/state/state_busy_mapper1.nes");
 const std::string mapper2 = built("tests/runner/mapper2.nes");
+std::string mapperCartridge(const std::string& name) { return built("tests/mappers/" + name + ".nes"); }
+// The latch of the free-running IRQ of mapper4_free_irq.nes.
+constexpr uint8_t freeRunningLatch = 37;
 
 constexpr uint16_t inNmiFlag = 0x0000;  // set by the busy cartridges while their NMI handler runs
 
@@ -92,7 +97,13 @@ void putLittleEndian(Bytes& state, std::size_t offset, uint64_t value, int size)
 // Split runs: N frames, save, and a new machine loading the state for M more frames,
 // against one machine running N + M frames.
 
-enum class AtSplit { anything, midSample, insideNmi };
+enum class AtSplit { anything, midSample, insideNmi, irqMidCount };
+
+// MMC3's counter between its reload and its IRQ.
+bool irqMidCount(Emulator& emulator) {
+    const uint8_t count = static_cast<const Mapper4&>(*emulator.cartridge->mapper).counter();
+    return count > 0 && count < freeRunningLatch;
+}
 
 struct SplitCase {
     const char* name;
@@ -113,6 +124,10 @@ TEST_P(SplitRun, GoesOnAsTheUnbrokenRun) {
         // The first frame end from here that falls inside a delta-modulation sample.
         for (int guard = 0; guard < 600 && !midSample(whole.emulator()); ++guard) whole.frames(1);
         ASSERT_TRUE(midSample(whole.emulator()));
+    }
+    if (c.at == AtSplit::irqMidCount) {
+        for (int guard = 0; guard < 60 && !irqMidCount(whole.emulator()); ++guard) whole.frames(1);
+        ASSERT_TRUE(irqMidCount(whole.emulator()));
     }
     if (c.at == AtSplit::insideNmi) {
         ASSERT_EQ(whole.emulator().cartridge->ram[inNmiFlag], 1) << "the frame ended outside the NMI handler";
@@ -143,7 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"demoTone", demoTone, 45, 30, AtSplit::anything},
                     SplitCase{"busyUnromInsideNmi", busyUnrom, 37, 60, AtSplit::insideNmi},
                     SplitCase{"busyMapper1InsideNmi", busyMapper1, 20, 60, AtSplit::insideNmi},
-                    SplitCase{"mapper2", mapper2, 5, 10, AtSplit::anything}),
+                    SplitCase{"mapper2", mapper2, 5, 10, AtSplit::anything},
+                    SplitCase{"mmc1", mapperCartridge("mapper1"), 3, 30, AtSplit::anything},
+                    SplitCase{"cnrom", mapperCartridge("mapper3"), 3, 30, AtSplit::anything},
+                    SplitCase{"mmc3WhileItTests", mapperCartridge("mapper4"), 0, 30, AtSplit::anything},
+                    SplitCase{"mmc3Split", mapperCartridge("mapper4"), 20, 30, AtSplit::anything},
+                    SplitCase{"mmc3IrqMidCount", mapperCartridge("mapper4_free_irq"), 20, 45, AtSplit::irqMidCount},
+                    SplitCase{"axrom", mapperCartridge("mapper7"), 3, 30, AtSplit::anything},
+                    SplitCase{"mmc2", mapperCartridge("mapper9"), 3, 30, AtSplit::anything},
+                    SplitCase{"mmc4", mapperCartridge("mapper10"), 3, 30, AtSplit::anything},
+                    SplitCase{"colorDreams", mapperCartridge("mapper11"), 3, 30, AtSplit::anything},
+                    SplitCase{"unrom512", mapperCartridge("mapper30"), 3, 30, AtSplit::anything},
+                    SplitCase{"bnrom", mapperCartridge("mapper34_bnrom"), 3, 30, AtSplit::anything},
+                    SplitCase{"nina001", mapperCartridge("mapper34_nina"), 3, 30, AtSplit::anything},
+                    SplitCase{"gxrom", mapperCartridge("mapper66"), 3, 30, AtSplit::anything},
+                    SplitCase{"camerica", mapperCartridge("mapper71"), 3, 30, AtSplit::anything}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------
@@ -219,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"otherVersion",
                      [](const Bytes& s) {
                          Bytes other = s;
-                         putLittleEndian(other, 8, 2, 4);
+                         putLittleEndian(other, 8, 3, 4);
                          reseal(other);
                          return other;
                      },
-                     "state format version 2; this program reads version 1"},
+                     "state format version 3; this program reads versions 1 to 2"},
         EnvelopeCase{"otherCartridge", [](const Bytes&) { return stateOf(busyMapper1, framesBefore); },
                      "the state was saved from another cartridge"},
         EnvelopeCase{"stateOfTheDemo", [](const Bytes&) { return stateOf(demo, framesBefore); },
@@ -301,7 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "impossible character page number"},
         FieldCase{"cartridgeRamOfAnotherSize", [](Emulator& e) { e.cartridge->ram[0] ^= 1; }, 4, 4096,
                   "impossible cartridge RAM block", -4},
-        FieldCase{"mirroring", [](Emulator& e) { e.cartridge->mirroring ^= 1; }, 4, 3, "impossible mirroring"},
+        FieldCase{"mirroring", [](Emulator& e) { e.cartridge->mirroring ^= 1; }, 4, 5, "impossible mirroring"},
+        FieldCase{"irqLineOfTwo", [](Emulator& e) { e.cpu->irqLine ^= 1; }, 1, 2, "impossible IRQ line"},
+        FieldCase{"ramBankPastTheRam", [](Emulator& e) { e.cartridge->prgRamBank ^= 0x2000; }, 4, 0x2000,
+                  "impossible RAM bank at $6000"},
+        FieldCase{"ramBankInsideAWindow", [](Emulator& e) { e.cartridge->prgRamBank ^= 0x2000; }, 4, 0x10,
+                  "impossible RAM bank at $6000"},
         FieldCase{"nametableBase", [](Emulator& e) { e.ppu->nametableBase ^= 0x0400; }, 2, 0x3000,
                   "impossible nametable base", -1},
         FieldCase{"spriteHeight", [](Emulator& e) { e.ppu->spriteHeight ^= 24; }, 1, 12, "impossible sprite height"},
@@ -545,6 +579,58 @@ TEST(StateFile, AFailedSaveSaysWhy) {
     std::string reason;
     EXPECT_FALSE(machine.t.machine.saveStateFile(std::string(PARVEX_TEST_BINARY_DIR) + "/no/such/dir.state", reason));
     EXPECT_EQ(reason, "No such file or directory");
+}
+
+// ---------------------------------------------------------------------------------
+// Format version 1, without the mappers' registers, the IRQ input and the cartridge
+// RAM's switches: its files still load for mappers 0 and 2 and go on as the unbroken
+// run; for other mappers they are refused. The version-1 bytes are what the unit
+// templates write for that version (the same layout the program of version 1 wrote).
+
+Bytes versionOneState(ScriptedMachine& machine) {
+    StateWriter writer(1);
+    machine.emulator().serialize(writer);
+    const Bytes current = machine.save();
+    const Bytes& payload = writer.data();
+    Bytes state(payloadStart + payload.size() + payloadTrailer);
+    std::copy_n(current.begin(), payloadStart, state.begin());
+    std::copy(payload.begin(), payload.end(), state.begin() + payloadStart);
+    putLittleEndian(state, 8, 1, 4);
+    putLittleEndian(state, 12, payload.size(), 4);
+    reseal(state);
+    return state;
+}
+
+TEST(VersionOneState, LoadsForMappers0And2AndGoesOn) {
+    for (const std::string& rom : {demo, mapper2, busyUnrom}) {
+        SCOPED_TRACE(rom);
+        ScriptedMachine whole(rom);
+        whole.frames(37);
+        const Bytes state = versionOneState(whole);
+        EXPECT_LT(state.size(), whole.save().size());
+        whole.frames(25);
+
+        ScriptedMachine resumed(rom);
+        resumed.frame = 37;
+        std::string reason;
+        ASSERT_TRUE(resumed.load(state, reason)) << reason;
+        resumed.frames(25);
+        EXPECT_EQ(resumed.hash(), whole.hash());
+        EXPECT_EQ(resumed.save(), whole.save());
+    }
+}
+
+TEST(VersionOneState, IsRefusedForMappersWithRegisters) {
+    for (const auto& [rom, number] : {std::pair{busyMapper1, 1}, std::pair{mapperCartridge("mapper4"), 4},
+                                      std::pair{mapperCartridge("mapper3"), 3}}) {
+        ScriptedMachine machine(rom);
+        machine.frames(5);
+        const Bytes before = machine.save();
+        std::string reason;
+        EXPECT_FALSE(machine.load(versionOneState(machine), reason)) << rom;
+        EXPECT_EQ(reason, "a state of format version 1 holds none of mapper " + std::to_string(number) + "'s registers");
+        EXPECT_EQ(machine.save(), before);
+    }
 }
 
 }  // namespace

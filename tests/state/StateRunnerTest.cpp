@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"flippedByte", "refusal_flipped.state", "the state is damaged (checksum mismatch)"},
                     RefusalCase{"otherCartridge", "refusal_other.state", "the state was saved from another cartridge"},
                     RefusalCase{"otherVersion", "refusal_version.state",
-                                "state format version 7; this program reads version 1"},
+                                "state format version 7; this program reads versions 1 to 2"},
                     RefusalCase{"missing", "refusal_missing.state", "No such file or directory"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
