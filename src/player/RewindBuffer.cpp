@@ -40,7 +40,7 @@ RewindBuffer::RewindBuffer(std::size_t budgetBytes, std::size_t maxStates)
     : budget(budgetBytes), recordLimit(std::max<std::size_t>(1, maxStates)) {}
 
 std::size_t RewindBuffer::memoryBytes() const {
-    return newestState.capacity() + scratch.capacity() + bytes.capacity() + records.capacity() * sizeof(Record);
+    return newestState.capacity() + scratch.capacity() + byteCapacity + records.capacity() * sizeof(Record);
 }
 
 std::size_t RewindBuffer::storedBytes() const {
@@ -63,13 +63,15 @@ void RewindBuffer::layOut(std::size_t stateSize) {
     }
     std::vector<uint8_t>().swap(newestState);
     std::vector<uint8_t>().swap(scratch);
-    std::vector<uint8_t>().swap(bytes);
+    bytes.reset();
+    byteCapacity = 0;
     std::vector<Record>().swap(records);
     newestState.resize(stateSize);
     if (recordSlots == 0) return;
     scratch.resize(worstRecord);
     records.resize(recordSlots);
-    bytes.resize(budget - fixed - recordSlots * sizeof(Record));
+    byteCapacity = budget - fixed - recordSlots * sizeof(Record);
+    bytes.reset(new uint8_t[byteCapacity]);
 }
 
 void RewindBuffer::clear() {
@@ -128,7 +130,7 @@ void RewindBuffer::apply(const uint8_t* record, std::size_t recordSize, uint8_t*
 }
 
 void RewindBuffer::store(const uint8_t* data, std::size_t size, uint16_t tag) {
-    if (size > bytes.size()) {
+    if (size > byteCapacity) {
         // No room for any older state.
         while (recordCount > 0) dropOldest();
         return;
@@ -139,14 +141,14 @@ void RewindBuffer::store(const uint8_t* data, std::size_t size, uint16_t tag) {
         const Record& last = records[(first + recordCount - 1) % records.size()];
         start = last.offset + last.size;
     }
-    if (start + size > bytes.size()) {
+    if (start + size > byteCapacity) {
         // The records between here and the end are the oldest: they go before the
         // write wraps to the start.
         while (recordCount > 0 && records[first].offset >= start) dropOldest();
         start = 0;
     }
     while (recordCount > 0 && records[first].offset >= start && records[first].offset < start + size) dropOldest();
-    std::memcpy(bytes.data() + start, data, size);
+    std::memcpy(bytes.get() + start, data, size);
     records[(first + recordCount) % records.size()] = Record{start, uint32_t(size), tag};
     ++recordCount;
 }
@@ -171,7 +173,7 @@ bool RewindBuffer::pop() {
         return true;
     }
     const Record& last = records[(first + recordCount - 1) % records.size()];
-    apply(bytes.data() + last.offset, last.size, newestState.data(), newestLength);
+    apply(bytes.get() + last.offset, last.size, newestState.data(), newestLength);
     newestTagValue = last.tag;
     --recordCount;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace parvex {
@@ -56,7 +57,10 @@ private:
     std::size_t newestLength = 0;
     uint16_t newestTagValue = 0;
     std::vector<uint8_t> scratch;
-    std::vector<uint8_t> bytes;
+    // The differences, in a ring. Taken from memory as it is written, not all at once:
+    // the block is left uninitialised.
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t byteCapacity = 0;
     std::vector<Record> records;
     // Oldest record and count in the ring of `records`.
     std::size_t first = 0;

@@ -97,7 +97,10 @@ protected:
         fs::remove_all(directory);
     }
 
-    const fs::path directory = fs::path(PARVEX_TEST_BINARY_DIR) / "player-features";
+    // A folder of each test's own: the tests run side by side.
+    const fs::path directory =
+        fs::path(PARVEX_TEST_BINARY_DIR) /
+        ("player-features-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
 
 std::vector<int16_t> lastSamples(const std::vector<int16_t>& samples, std::size_t count) {
@@ -152,28 +155,36 @@ TEST_F(PlayerFeaturesTest, RewindStopsAtTheOldestFrameKeptAndSaysSo) {
 // What the player keeps for rewinding: half a minute of the demo (and of the test
 // cartridge with the largest states, its character memory redrawn every frame)
 // within 64 MiB. The figures go to the test's output.
-TEST_F(PlayerFeaturesTest, HalfAMinuteOfRewindFitsIn64MiB) {
-    for (const std::string& cartridge :
-         {demo(), std::string(PARVEX_BINARY_DIR) + "/tests/state/state_busy_unrom.nes"}) {
-        SCOPED_TRACE(cartridge);
-        TestMachine m;
-        ASSERT_TRUE(m.loadFile(cartridge));
-        m.powerOn();
-        Rewinder rewinder(m.machine);
-        for (int frame = 0; frame < 30 * 60; ++frame) {
-            rewinder.keep(uint8_t(frame / 20 % 3), 0);
-            m.emulator->setButtons(uint8_t(frame / 20 % 3), 0);
-            m.emulator->emulateFrame();
-        }
-        EXPECT_EQ(rewinder.framesKept(), 30u * 60u);
-        EXPECT_LE(rewinder.memoryBytes(), Rewinder::budget);
-        const double perFrame = double(rewinder.storedBytes()) / double(rewinder.framesKept());
-        std::fprintf(stderr, "rewind: %s: 1800 frames kept in %zu bytes (%.0f a frame; state %zu bytes); 64 MiB hold "
-                     "about %.0f s\n",
-                     fs::path(cartridge).filename().c_str(), rewinder.storedBytes(), perFrame,
-                     m.machine.saveState().size(), double(Rewinder::budget) / perFrame / 60.0);
+class RewindMemoryTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(RewindMemoryTest, HalfAMinuteOfRewindFitsIn64MiB) {
+    const std::string cartridge = std::string(PARVEX_BINARY_DIR) + "/" + GetParam();
+    TestMachine m;
+    ASSERT_TRUE(m.loadFile(cartridge));
+    m.powerOn();
+    Rewinder rewinder(m.machine);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        rewinder.keep(uint8_t(frame / 20 % 3), 0);
+        m.emulator->setButtons(uint8_t(frame / 20 % 3), 0);
+        m.emulator->emulateFrame();
     }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rewinder.framesKept(), 30u * 60u);
+    EXPECT_LE(rewinder.memoryBytes(), Rewinder::budget);
+    const double perFrame = double(rewinder.storedBytes()) / double(rewinder.framesKept());
+    std::fprintf(stderr,
+                 "rewind: %s: 1800 frames kept in %zu bytes (%.0f a frame; state %zu bytes); 64 MiB would hold %.0f s "
+                 "(at most 600 s are kept)\n",
+                 fs::path(cartridge).filename().c_str(), rewinder.storedBytes(), perFrame, m.machine.saveState().size(),
+                 double(Rewinder::budget) / perFrame / 60.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cartridges, RewindMemoryTest,
+                         testing::Values("roms/demo.nes", "tests/state/state_busy_unrom.nes"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Demo" : "BusyUnrom");
+                         });
 
 TEST_F(PlayerFeaturesTest, FastForwardIsSilentWhileHeldAndPlaysOn) {
     Run run;
