@@ -8,6 +8,8 @@
 #   scale:      --scale 3: a 768x720 window showing the picture tripled.
 #   help:       --help prints the usage and exits 0 without a window; a bad option exits 2.
 # Usage: x11_picture_test.sh MODE <parvex> <demo.nes> <parvex-run>
+# With PARVEX_KEEP_CAPTURES=DIR each accepted window capture is kept there, named
+# MODE-PLACE.png, for a person to look at.
 set -euo pipefail
 # shellcheck source=x11_checks.sh
 source "$(dirname "$0")/x11_checks.sh"
@@ -112,6 +114,7 @@ expect_picture_at() {
         running || fail "the program ended"
         sleep 0.2
     done
+    [ -z "${PARVEX_KEEP_CAPTURES:-}" ] || cp "$work/window.png" "$PARVEX_KEEP_CAPTURES/$mode-$1.png"
 }
 # The colour (RRGGBB) at a place in the client area.
 client_colour() {
