@@ -80,9 +80,18 @@ protected:
     virtual int32_t lowestEnvelopeDivider() const { return 0; }
 
     // The volume envelope of the pulse and noise channels. Each clock counts the divider
-    // down; when it meets 0 the decay level steps down and the divider reloads from
-    // `volume`; a halted length counter loops the level back to 15.
-    void clockVolumeEnvelope();
+    // down to the kind's lowest value; when it meets 0 the decay level steps down and
+    // the divider reloads from `volume`; a halted length counter loops the level back
+    // to 15. Called with the kind's own lowestEnvelopeDivider(), which a final kind
+    // resolves at compile time.
+    void clockVolumeEnvelope(int32_t lowestDivider) {
+        if (envelopeDivider > lowestDivider) --envelopeDivider;
+        if (!constantVolume && envelopeLevel != 0 && envelopeDivider == 0) {
+            --envelopeLevel;
+            envelopeDivider = volume;
+        }
+        if (lengthHalt && envelopeLevel == 0) envelopeLevel = 15;
+    }
     // A length-counter load restarts the decay at 15.
     void restartEnvelope() {
         if (!constantVolume) envelopeLevel = 15;

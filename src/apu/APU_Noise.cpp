@@ -24,7 +24,7 @@ void APU_Noise::writeRegister2(uint8_t value) {
     restartEnvelope();
 }
 
-void APU_Noise::clockEnvelope() { clockVolumeEnvelope(); }
+void APU_Noise::clockEnvelope() { clockVolumeEnvelope(lowestEnvelopeDivider()); }
 
 int32_t APU_Noise::nextSample() {
     if (lengthCounter == 0 || !enabled) return 0;

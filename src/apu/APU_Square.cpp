@@ -27,7 +27,7 @@ void APU_Square::writeRegister3(uint8_t value) {
     restartEnvelope();
 }
 
-void APU_Square::clockEnvelope() { clockVolumeEnvelope(); }
+void APU_Square::clockEnvelope() { clockVolumeEnvelope(lowestEnvelopeDivider()); }
 
 void APU_Square::clockSweep() {
     if (sweepDivider != 0) --sweepDivider;

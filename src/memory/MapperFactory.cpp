@@ -23,11 +23,6 @@ std::unique_ptr<IMapper> make(Cartridge& cartridge) {
     return std::make_unique<Mapper>(cartridge);
 }
 
-template <LatchMapper::Board board>
-std::unique_ptr<IMapper> makeLatched(Cartridge& cartridge) {
-    return std::make_unique<LatchMapper>(cartridge, board);
-}
-
 // Whether a board carries 8 KB of cartridge RAM whatever an iNES 1 header says.
 enum class BoardRam : uint8_t { Header, Always, OnNina001 };
 
@@ -44,8 +39,8 @@ constexpr Board boards[] = {
     {3, &make<Mapper3>, BoardRam::Header},
     {4, &make<Mapper4>, BoardRam::Always},
     {7, &make<Mapper7>, BoardRam::Header},
-    {9, &makeLatched<LatchMapper::Board::MMC2>, BoardRam::Header},
-    {10, &makeLatched<LatchMapper::Board::MMC4>, BoardRam::Always},
+    {9, &make<LatchMapper<LatchBoard::MMC2>>, BoardRam::Header},
+    {10, &make<LatchMapper<LatchBoard::MMC4>>, BoardRam::Always},
     {11, &make<Mapper11>, BoardRam::Header},
     {30, &make<Mapper30>, BoardRam::Header},
     {34, &make<Mapper34>, BoardRam::OnNina001},
