@@ -62,6 +62,9 @@ public:
 
     int32_t volume = 6;
     int32_t envelopeDivider = 0;
+    // The envelope's decay level, on the kinds that have one (pulse and noise); each
+    // walks it in its own place in the state.
+    int32_t envelopeLevel = 0;
     bool constantVolume = false;
     double sampleRate;
     bool enabled = false;
@@ -75,6 +78,26 @@ public:
 protected:
     // The lowest value the envelope divider reaches: 0, unless it runs on below 0.
     virtual int32_t lowestEnvelopeDivider() const { return 0; }
+
+    // The volume envelope of the pulse and noise channels. Each clock counts the divider
+    // down to the kind's lowest value; when it meets 0 the decay level steps down and
+    // the divider reloads from `volume`; a halted length counter loops the level back
+    // to 15. Called with the kind's own lowestEnvelopeDivider(), which a final kind
+    // resolves at compile time.
+    void clockVolumeEnvelope(int32_t lowestDivider) {
+        if (envelopeDivider > lowestDivider) --envelopeDivider;
+        if (!constantVolume && envelopeLevel != 0 && envelopeDivider == 0) {
+            --envelopeLevel;
+            envelopeDivider = volume;
+        }
+        if (lengthHalt && envelopeLevel == 0) envelopeLevel = 15;
+    }
+    // A length-counter load restarts the decay at 15.
+    void restartEnvelope() {
+        if (!constantVolume) envelopeLevel = 15;
+    }
+    // The level the channel plays at: its constant volume or the envelope's.
+    int32_t envelopeVolume() const { return constantVolume ? volume : envelopeLevel; }
 
     // What follows from `timer` (the samples per step of the kind's wave), once it changed.
     virtual void updatePeriod() {}

@@ -21,20 +21,10 @@ void APU_Noise::writeRegister1(uint8_t value) {
 
 void APU_Noise::writeRegister2(uint8_t value) {
     lengthCounter = lengthTable[value >> 3];
-    if (!constantVolume) envelopeLevel = 15;
+    restartEnvelope();
 }
 
-// The divider runs on below 0, so with `volume` 0 it never meets 0 again and the
-// level stands still until the next $400C write. The floor only keeps months of
-// running from overflowing it.
-void APU_Noise::clockEnvelope() {
-    if (envelopeDivider > INT32_MIN) --envelopeDivider;
-    if (!constantVolume && envelopeLevel != 0 && envelopeDivider == 0) {
-        --envelopeLevel;
-        envelopeDivider = volume;
-    }
-    if (lengthHalt && envelopeLevel == 0) envelopeLevel = 15;
-}
+void APU_Noise::clockEnvelope() { clockVolumeEnvelope(lowestEnvelopeDivider()); }
 
 int32_t APU_Noise::nextSample() {
     if (lengthCounter == 0 || !enabled) return 0;
@@ -44,10 +34,12 @@ int32_t APU_Noise::nextSample() {
         const uint32_t feedback = (shiftRegister >> 14 ^ shiftRegister >> (shortMode ? 8 : 13)) & 1;
         shiftRegister = shiftRegister << 1 | feedback;
     }
-    return int32_t(shiftRegister & 1) * 32 * (constantVolume ? volume : envelopeLevel);
+    return int32_t(shiftRegister & 1) * 32 * envelopeVolume();
 }
 
-// This divider runs on below 0 down to its floor (see clockEnvelope).
+// This divider runs on below 0, so with `volume` 0 it never meets 0 again and the
+// level stands still until the next $400C write. The floor only keeps months of
+// running from overflowing it.
 int32_t APU_Noise::lowestEnvelopeDivider() const { return INT32_MIN; }
 
 void APU_Noise::updatePeriod() {

@@ -36,7 +36,6 @@ public:
 
     bool shortMode = false;
     double samplesPerShift = 0.0;
-    int32_t envelopeLevel = 0;
     // Only bits 14-0 reach the output and the feedback.
     uint32_t shiftRegister = 1;
     double shiftAccumulator = 0.0;

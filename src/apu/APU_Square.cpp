@@ -24,17 +24,10 @@ void APU_Square::writeRegister2(uint8_t value) { loadTimerLow(value); }
 
 void APU_Square::writeRegister3(uint8_t value) {
     loadTimerHigh(value);
-    if (!constantVolume) envelopeLevel = 15;
+    restartEnvelope();
 }
 
-void APU_Square::clockEnvelope() {
-    if (envelopeDivider != 0) --envelopeDivider;
-    if (!constantVolume && envelopeLevel != 0 && envelopeDivider == 0) {
-        --envelopeLevel;
-        envelopeDivider = volume;
-    }
-    if (lengthHalt && envelopeLevel == 0) envelopeLevel = 15;
-}
+void APU_Square::clockEnvelope() { clockVolumeEnvelope(lowestEnvelopeDivider()); }
 
 void APU_Square::clockSweep() {
     if (sweepDivider != 0) --sweepDivider;
@@ -70,7 +63,7 @@ int32_t APU_Square::nextSample() {
         }
     }
     if (silentPhase) return 0;
-    return (constantVolume ? volume : envelopeLevel) * 64;
+    return envelopeVolume() * 64;
 }
 
 void APU_Square::updatePeriod() {

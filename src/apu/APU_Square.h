@@ -43,7 +43,6 @@ public:
     bool sweepNegate = false;
     bool sweepEnabled = false;
     double samplesPerPeriod = 0.0;
-    int32_t envelopeLevel = 0;
     uint8_t index;
     bool silentPhase = false;
 

@@ -134,6 +134,10 @@ private:
     template <AddressingMode mode> void compare(uint8_t reg);
     void branch(bool taken);
     template <AddressingMode mode, typename Operation> void readModifyWrite(Operation operation);
+    template <AddressingMode mode> void load(uint8_t& reg);
+    template <AddressingMode mode> void store(uint8_t reg);
+    void transfer(uint8_t value, uint8_t& to);
+    void changeFlag(uint8_t& flag, uint8_t value);
 
     // Loads, stores and transfers (LoadStore.h).
     template <AddressingMode mode> void lda();

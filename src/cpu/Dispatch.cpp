@@ -43,19 +43,8 @@ static_assert(lengthsFollowModes());
 
 }  // namespace
 
-struct DispatchGrid {
+struct DispatchGrid : ModeNames {
     using C = CPU;
-    static constexpr auto acc = AddressingMode::Accumulator;
-    static constexpr auto imm = AddressingMode::Immediate;
-    static constexpr auto zp = AddressingMode::ZeroPage;
-    static constexpr auto zpX = AddressingMode::ZeroPageX;
-    static constexpr auto zpY = AddressingMode::ZeroPageY;
-    static constexpr auto abs = AddressingMode::Absolute;
-    static constexpr auto absX = AddressingMode::AbsoluteX;
-    static constexpr auto absY = AddressingMode::AbsoluteY;
-    static constexpr auto indX = AddressingMode::IndexedIndirect;
-    static constexpr auto indY = AddressingMode::IndirectIndexed;
-    static constexpr auto ind = AddressingMode::Indirect;
     static constexpr Instruction ___ = nullptr;
 
     // clang-format off

@@ -31,29 +31,36 @@ struct OpcodeInfo {
     bool pageCross = false;
 };
 
+// The modes by the short names that the opcode table and the dispatch grid are
+// written in, so that their rows read like the rows of a published opcode matrix.
+struct ModeNames {
+    static constexpr auto impl = AddressingMode::Implied;
+    static constexpr auto acc = AddressingMode::Accumulator;
+    static constexpr auto imm = AddressingMode::Immediate;
+    static constexpr auto zp = AddressingMode::ZeroPage;
+    static constexpr auto zpX = AddressingMode::ZeroPageX;
+    static constexpr auto zpY = AddressingMode::ZeroPageY;
+    static constexpr auto abs = AddressingMode::Absolute;
+    static constexpr auto absX = AddressingMode::AbsoluteX;
+    static constexpr auto absY = AddressingMode::AbsoluteY;
+    static constexpr auto indX = AddressingMode::IndexedIndirect;
+    static constexpr auto indY = AddressingMode::IndirectIndexed;
+    static constexpr auto ind = AddressingMode::Indirect;
+    static constexpr auto rel = AddressingMode::Relative;
+};
+
 namespace detail {
 
-constexpr std::array<OpcodeInfo, 256> buildOpcodeTable() {
-    constexpr auto impl = AddressingMode::Implied;
-    constexpr auto acc = AddressingMode::Accumulator;
-    constexpr auto imm = AddressingMode::Immediate;
-    constexpr auto zp = AddressingMode::ZeroPage;
-    constexpr auto zpX = AddressingMode::ZeroPageX;
-    constexpr auto zpY = AddressingMode::ZeroPageY;
-    constexpr auto abs = AddressingMode::Absolute;
-    constexpr auto absX = AddressingMode::AbsoluteX;
-    constexpr auto absY = AddressingMode::AbsoluteY;
-    constexpr auto indX = AddressingMode::IndexedIndirect;
-    constexpr auto indY = AddressingMode::IndirectIndexed;
-    constexpr auto ind = AddressingMode::Indirect;
-    constexpr auto rel = AddressingMode::Relative;
-    constexpr bool plus = true;
-    constexpr OpcodeInfo ___{};
-    constexpr OpcodeInfo HLT{"HLT", impl, 0, 0};
+// The table in opcode order, written with the short mode names.
+struct OpcodeRows : ModeNames {
+    static constexpr std::array<OpcodeInfo, 256> build() {
+        constexpr bool plus = true;
+        constexpr OpcodeInfo ___{};
+        constexpr OpcodeInfo HLT{"HLT", impl, 0, 0};
 
-    // Two lines per high nibble: low nibbles 0-7, then 8-F.
-    // clang-format off
-    return {{
+        // Two lines per high nibble: low nibbles 0-7, then 8-F.
+        // clang-format off
+        return {{
 /* 00 */ {"BRK", impl, 1, 7}, {"ORA", indX, 2, 6}, HLT, ___, ___, {"ORA", zp, 2, 3}, {"ASL", zp, 2, 5}, ___,
 /* 08 */ {"PHP", impl, 1, 3}, {"ORA", imm, 2, 2}, {"ASL", acc, 1, 2}, ___, ___, {"ORA", abs, 3, 4}, {"ASL", abs, 3, 6}, ___,
 /* 10 */ {"BPL", rel, 2, 2}, {"ORA", indY, 2, 5, plus}, HLT, ___, ___, {"ORA", zpX, 2, 4}, {"ASL", zpX, 2, 6}, ___,
@@ -86,14 +93,15 @@ constexpr std::array<OpcodeInfo, 256> buildOpcodeTable() {
 /* E8 */ {"INX", impl, 1, 2}, {"SBC", imm, 2, 2}, {"NOP", impl, 1, 2}, {"SBC", imm, 2, 2}, {"CPX", abs, 3, 4}, {"SBC", abs, 3, 4}, {"INC", abs, 3, 6}, ___,
 /* F0 */ {"BEQ", rel, 2, 2}, {"SBC", indY, 2, 5, plus}, HLT, ___, ___, {"SBC", zpX, 2, 4}, {"INC", zpX, 2, 6}, ___,
 /* F8 */ {"SED", impl, 1, 2}, {"SBC", absY, 3, 4, plus}, ___, ___, ___, {"SBC", absX, 3, 4, plus}, {"INC", absX, 3, 7}, {"ISC", absX, 3, 7, plus},
-    }};
-    // clang-format on
-}
+        }};
+        // clang-format on
+    }
+};
 
 }  // namespace detail
 
 // Mnemonic, mode, length and base cycles of every opcode; the handlers take their
 // cycles and lengths from here, and the trace its instruction lengths.
-inline constexpr std::array<OpcodeInfo, 256> opcodeTable = detail::buildOpcodeTable();
+inline constexpr std::array<OpcodeInfo, 256> opcodeTable = detail::OpcodeRows::build();
 
 }  // namespace parvex

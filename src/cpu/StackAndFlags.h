@@ -30,40 +30,24 @@ inline void CPU::plp() {
     finish();
 }
 
-inline void CPU::clc() {
-    carryFlag = 0;
+inline void CPU::changeFlag(uint8_t& flag, uint8_t value) {
+    flag = value;
     finish();
 }
 
-inline void CPU::sec() {
-    carryFlag = 1;
-    finish();
-}
+inline void CPU::clc() { changeFlag(carryFlag, 0); }
 
-inline void CPU::cli() {
-    interruptFlag = 0;
-    finish();
-}
+inline void CPU::sec() { changeFlag(carryFlag, 1); }
 
-inline void CPU::sei() {
-    interruptFlag = 1;
-    finish();
-}
+inline void CPU::cli() { changeFlag(interruptFlag, 0); }
 
-inline void CPU::cld() {
-    decimalFlag = 0;
-    finish();
-}
+inline void CPU::sei() { changeFlag(interruptFlag, 1); }
 
-inline void CPU::sed() {
-    decimalFlag = 1;
-    finish();
-}
+inline void CPU::cld() { changeFlag(decimalFlag, 0); }
 
-inline void CPU::clv() {
-    overflowFlag = 0;
-    finish();
-}
+inline void CPU::sed() { changeFlag(decimalFlag, 1); }
+
+inline void CPU::clv() { changeFlag(overflowFlag, 0); }
 
 inline void CPU::nop() { finish(); }
 

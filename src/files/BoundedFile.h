@@ -8,8 +8,8 @@ namespace parvex {
 
 // A whole file read into memory without surprises: only a regular file is read,
 // opened without blocking (a pipe or device named by mistake never holds the program
-// up), and never more than a bound. Serves the cartridge loader, state files and
-// button scripts.
+// up), and never more than a bound. Serves the cartridge loader, state files, button
+// scripts and the player's settings file.
 class BoundedFile {
 public:
     enum class Fault : uint8_t {

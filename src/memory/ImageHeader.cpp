@@ -4,7 +4,9 @@ namespace parvex {
 
 namespace {
 
-constexpr uint8_t fourScreenBit = 0x08;
+// Flags 6 below the mapper number's low nibble.
+enum Flags6Bit : uint8_t { verticalBit = 0x01, batteryBit = 0x02, trainerBit = 0x04, fourScreenBit = 0x08 };
+// Flags 7 bits 3-2 say NES 2.0.
 constexpr uint8_t nes2Mask = 0x0C;
 constexpr uint8_t nes2Marker = 0x08;
 constexpr uint8_t reservedShift = 15;
@@ -24,10 +26,10 @@ bool ImageHeader::read(const uint8_t* bytes) {
     const uint8_t flags7 = bytes[7];
     prgBanks = bytes[4];
     chrBanks = bytes[5];
-    mirroring = flags6 & 0x01;
+    mirroring = flags6 & verticalBit;
     if (flags6 & fourScreenBit) mirroring = 2;
-    battery = (flags6 & 0x02) != 0;
-    trainer = (flags6 & 0x04) != 0;
+    battery = (flags6 & batteryBit) != 0;
+    trainer = (flags6 & trainerBit) != 0;
     nes2 = (flags7 & nes2Mask) == nes2Marker;
 
     if (!nes2) {

@@ -6,9 +6,11 @@ namespace parvex {
 
 namespace {
 
+// Bit 7 of any write to $8000-$FFFF empties the shift register.
 constexpr uint8_t resetBit = 0x80;
-constexpr uint8_t prgModeBits = 0x0C;
-constexpr uint8_t chr4kMode = 0x10;
+// The control register's bank modes; bits 1-0 are the mirroring.
+enum ControlBit : uint8_t { prgModeBits = 0x0C, chr4kMode = 0x10 };
+// Bit 4 of the program bank register.
 constexpr uint8_t ramDisabled = 0x10;
 constexpr uint32_t banksPerOuterHalf = 16;  // 256 KB of 16 KB banks
 constexpr uint32_t ramWindow = 0x2000;
@@ -24,22 +26,16 @@ void Mapper1::writeRegister(uint16_t address, uint8_t value) {
     if (value & resetBit) {
         shift = 0;
         shiftCount = 0;
-        control |= prgModeBits;
+        registers[control] |= prgModeBits;
         applyBanks();
         return;
     }
     shift = uint8_t(shift | (value & 1) << shiftCount);
     if (++shiftCount < 5) return;
     // The fifth write's address picks the register.
-    switch ((address >> 13) & 3) {
-        case 0:
-            control = shift;
-            controlWritten = true;
-            break;
-        case 1: chrBank0 = shift; break;
-        case 2: chrBank1 = shift; break;
-        default: prgBank = shift; break;
-    }
+    const unsigned index = (address >> 13) & 3;
+    registers[index] = shift;
+    if (index == control) controlWritten = true;
     shift = 0;
     shiftCount = 0;
     applyBanks();
@@ -47,12 +43,12 @@ void Mapper1::writeRegister(uint16_t address, uint8_t value) {
 
 void Mapper1::applyBanks() {
     Cartridge& c = cartridge;
-    if (controlWritten) c.setMirroring(mirroringOf[control & 3]);
+    if (controlWritten) c.setMirroring(mirroringOf[registers[control] & 3]);
 
-    const uint32_t outer = c.prgBanks > banksPerOuterHalf ? (chrBank0 & 0x10u) : 0u;
-    const uint32_t bank = outer | (prgBank & 0x0Fu);
+    const uint32_t outer = c.prgBanks > banksPerOuterHalf ? (registers[chrBank0] & 0x10u) : 0u;
+    const uint32_t bank = outer | (registers[prgBank] & 0x0Fu);
     const uint32_t last = c.prgBanks > banksPerOuterHalf ? outer | (banksPerOuterHalf - 1) : c.prgBanks - 1;
-    switch ((control >> 2) & 3) {
+    switch ((registers[control] >> 2) & 3) {
         case 0:
         case 1: c.mapPrg(0, 8, bank >> 1); break;
         case 2:
@@ -65,17 +61,17 @@ void Mapper1::applyBanks() {
             break;
     }
 
-    if (control & chr4kMode) {
-        c.mapChr(0, 4, chrBank0);
-        c.mapChr(4, 4, chrBank1);
+    if (registers[control] & chr4kMode) {
+        c.mapChr(0, 4, registers[chrBank0]);
+        c.mapChr(4, 4, registers[chrBank1]);
     } else {
-        c.mapChr(0, 8, chrBank0 >> 1);
+        c.mapChr(0, 8, registers[chrBank0] >> 1);
     }
 
-    c.prgRamEnabled = (prgBank & ramDisabled) == 0;
+    c.prgRamEnabled = (registers[prgBank] & ramDisabled) == 0;
     // 16 KB of RAM (SOROM) is banked by bit 3, 32 KB (SXROM) by bits 2-3.
-    if (c.prgRam.size() == 2 * ramWindow) c.prgRamBank = ((chrBank0 >> 3) & 1u) * ramWindow;
-    if (c.prgRam.size() >= 4 * ramWindow) c.prgRamBank = ((chrBank0 >> 2) & 3u) * ramWindow;
+    if (c.prgRam.size() == 2 * ramWindow) c.prgRamBank = ((registers[chrBank0] >> 3) & 1u) * ramWindow;
+    if (c.prgRam.size() >= 4 * ramWindow) c.prgRamBank = ((registers[chrBank0] >> 2) & 3u) * ramWindow;
 }
 
 }  // namespace parvex

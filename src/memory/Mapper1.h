@@ -19,23 +19,22 @@ public:
     void serialize(Archive& state) {
         state.field(shift, 0, 31, "MMC1 shift register");
         state.field(shiftCount, 0, 4, "MMC1 shift count");
-        state.field(control, 0, 31, "MMC1 control register");
-        state.field(chrBank0, 0, 31, "MMC1 character bank 0");
-        state.field(chrBank1, 0, 31, "MMC1 character bank 1");
-        state.field(prgBank, 0, 31, "MMC1 program bank");
+        for (unsigned index = 0; index < 4; ++index) state.field(registers[index], 0, 31, registerNames[index]);
         state.field(controlWritten, "MMC1 control written flag");
     }
 
 private:
+    // The four 5-bit registers, in the order of the address bits 14-13 that select them.
+    enum Register : unsigned { control, chrBank0, chrBank1, prgBank };
+    static constexpr const char* registerNames[4] = {"MMC1 control register", "MMC1 character bank 0",
+                                                     "MMC1 character bank 1", "MMC1 program bank"};
+
     void applyBanks();
 
     uint8_t shift = 0;
     uint8_t shiftCount = 0;
-    // Power-on: program mode 3, the last bank fixed at $C000.
-    uint8_t control = 0x0C;
-    uint8_t chrBank0 = 0;
-    uint8_t chrBank1 = 0;
-    uint8_t prgBank = 0;
+    // Power-on control: program mode 3, the last bank fixed at $C000.
+    uint8_t registers[4] = {0x0C, 0, 0, 0};
     // The mirroring of the header stays until the program first writes control.
     bool controlWritten = false;
 };

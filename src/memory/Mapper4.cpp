@@ -5,15 +5,14 @@
 namespace parvex {
 
 namespace {
-constexpr uint8_t prgModeBit = 0x40;
-constexpr uint8_t chrInversionBit = 0x80;
-constexpr uint8_t ramEnableBit = 0x80;
-constexpr uint8_t ramProtectBit = 0x40;
+// The mode bits of bank select ($8000-$9FFE, even).
+enum BankSelectBit : uint8_t { prgModeBit = 0x40, chrInversionBit = 0x80 };
+// Program RAM protect ($A001-$BFFF, odd).
+enum RamProtectBit : uint8_t { ramEnableBit = 0x80, ramProtectBit = 0x40 };
 constexpr uint32_t olderRevisionSubmapper = 4;
 }  // namespace
 
 void Mapper4::initialize() {
-    olderRevision = cartridge.submapper == olderRevisionSubmapper;
     cartridge.countsScanlines = true;
     cartridge.watchesPpuAddress = true;
     applyBanks();
@@ -80,6 +79,7 @@ void Mapper4::clockScanline() {
     } else {
         --irqCounter;
     }
+    const bool olderRevision = cartridge.submapper == olderRevisionSubmapper;
     const bool reached = olderRevision ? irqCounter == 0 && (before != 0 || irqReload) : irqCounter == 0;
     irqReload = false;
     if (reached && irqEnabled) cartridge.raiseIrq();

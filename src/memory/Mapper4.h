@@ -42,7 +42,6 @@ private:
     bool irqReload = false;
     bool irqEnabled = false;
     bool addressLine12 = false;
-    bool olderRevision = false;
 };
 
 }  // namespace parvex

@@ -1,9 +1,9 @@
 #include "memory/MapperFactory.h"
 
 #include "memory/Cartridge.h"
+#include "memory/LatchMapper.h"
 #include "memory/Mapper0.h"
 #include "memory/Mapper1.h"
-#include "memory/Mapper10.h"
 #include "memory/Mapper11.h"
 #include "memory/Mapper2.h"
 #include "memory/Mapper3.h"
@@ -13,37 +13,64 @@
 #include "memory/Mapper66.h"
 #include "memory/Mapper7.h"
 #include "memory/Mapper71.h"
-#include "memory/Mapper9.h"
 
 namespace parvex {
 
-std::unique_ptr<IMapper> createMapper(Cartridge& cartridge) {
-    switch (cartridge.mapperNumber) {
-        case 0: return std::make_unique<Mapper0>(cartridge);
-        case 1: return std::make_unique<Mapper1>(cartridge);
-        case 2: return std::make_unique<Mapper2>(cartridge);
-        case 3: return std::make_unique<Mapper3>(cartridge);
-        case 4: return std::make_unique<Mapper4>(cartridge);
-        case 7: return std::make_unique<Mapper7>(cartridge);
-        case 9: return std::make_unique<Mapper9>(cartridge);
-        case 10: return std::make_unique<Mapper10>(cartridge);
-        case 11: return std::make_unique<Mapper11>(cartridge);
-        case 30: return std::make_unique<Mapper30>(cartridge);
-        case 34: return std::make_unique<Mapper34>(cartridge);
-        case 66: return std::make_unique<Mapper66>(cartridge);
-        case 71: return std::make_unique<Mapper71>(cartridge);
-        default: return nullptr;
+namespace {
+
+template <class Mapper>
+std::unique_ptr<IMapper> make(Cartridge& cartridge) {
+    return std::make_unique<Mapper>(cartridge);
+}
+
+// Whether a board carries 8 KB of cartridge RAM whatever an iNES 1 header says.
+enum class BoardRam : uint8_t { Header, Always, OnNina001 };
+
+struct Board {
+    uint32_t number;
+    std::unique_ptr<IMapper> (*create)(Cartridge&);
+    BoardRam ram;
+};
+
+constexpr Board boards[] = {
+    {0, &make<Mapper0>, BoardRam::Header},
+    {1, &make<Mapper1>, BoardRam::Always},
+    {2, &make<Mapper2>, BoardRam::Header},
+    {3, &make<Mapper3>, BoardRam::Header},
+    {4, &make<Mapper4>, BoardRam::Always},
+    {7, &make<Mapper7>, BoardRam::Header},
+    {9, &make<LatchMapper<LatchBoard::MMC2>>, BoardRam::Header},
+    {10, &make<LatchMapper<LatchBoard::MMC4>>, BoardRam::Always},
+    {11, &make<Mapper11>, BoardRam::Header},
+    {30, &make<Mapper30>, BoardRam::Header},
+    {34, &make<Mapper34>, BoardRam::OnNina001},
+    {66, &make<Mapper66>, BoardRam::Header},
+    {71, &make<Mapper71>, BoardRam::Header},
+};
+
+const Board* findBoard(uint32_t mapperNumber) {
+    for (const Board& board : boards) {
+        if (board.number == mapperNumber) return &board;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<IMapper> createMapper(Cartridge& cartridge) {
+    const Board* board = findBoard(cartridge.mapperNumber);
+    return board ? board->create(cartridge) : nullptr;
 }
 
 bool boardHasCartridgeRam(const Cartridge& cartridge) {
-    switch (cartridge.mapperNumber) {
-        case 1:
-        case 4:
-        case 10: return true;
-        case 34: return Mapper34::isNina001(cartridge);
-        default: return false;
+    const Board* board = findBoard(cartridge.mapperNumber);
+    if (!board) return false;
+    switch (board->ram) {
+        case BoardRam::Header: return false;
+        case BoardRam::Always: return true;
+        case BoardRam::OnNina001: return Mapper34::isNina001(cartridge);
     }
+    return false;
 }
 
 uint32_t boardChrRamSize(uint32_t mapperNumber) { return mapperNumber == 30 ? 32768 : 8192; }

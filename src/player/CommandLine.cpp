@@ -1,29 +1,8 @@
 #include "player/CommandLine.h"
 
-#include <cstdint>
+#include "player/Printable.h"
 
 namespace parvex {
-
-namespace {
-
-// Bytes as a person can read them on a terminal: anything else as \xNN.
-std::string printable(const std::string& text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = uint8_t(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 15];
-        }
-    }
-    return shown;
-}
-
-}  // namespace
 
 const char* CommandLine::helpText() {
     return "Usage: parvex [OPTION]... CARTRIDGE.nes\n"

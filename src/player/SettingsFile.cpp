@@ -1,9 +1,6 @@
 #include "player/SettingsFile.h"
 
-#include <fcntl.h>
 #include <ini.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +8,8 @@
 #include <utility>
 
 #include "files/AtomicFile.h"
+#include "files/BoundedFile.h"
+#include "player/Printable.h"
 #include "player/UserDirectories.h"
 
 namespace parvex {
@@ -36,23 +35,6 @@ std::string_view trimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
-}
-
-// Bytes as a person can read them on a terminal: anything else as \xNN.
-std::string printable(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = uint8_t(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 15];
-        }
-    }
-    return shown;
 }
 
 // A comma-separated list of names, each turned into a code. False with the reason
@@ -150,21 +132,25 @@ bool Pass::applyKey(const std::string& setting, std::string_view value, std::str
 }
 
 bool Pass::applyPicture(const std::string& setting, std::string_view value, std::string& reason) {
+    // Each picture setting is a choice of two words, the second setting its flag.
+    struct TwoWay {
+        const char* name;
+        const char* off;
+        const char* on;
+        bool PlayerSettings::*flag;
+    };
+    static constexpr TwoWay picture[] = {
+        {"aspect", "1:1", "8:7", &PlayerSettings::eightBySeven},
+        {"scaling", "nearest", "integer", &PlayerSettings::integerScaling},
+    };
     const std::string choice = lowered(trimmed(value));
-    if (setting == "aspect") {
-        if (choice == "1:1" || choice == "8:7") {
-            settings.eightBySeven = choice == "8:7";
+    for (const TwoWay& entry : picture) {
+        if (setting != entry.name) continue;
+        if (choice == entry.off || choice == entry.on) {
+            settings.*entry.flag = choice == entry.on;
             return true;
         }
-        reason = "aspect is 1:1 or 8:7, not '" + printable(value) + "'";
-        return false;
-    }
-    if (setting == "scaling") {
-        if (choice == "nearest" || choice == "integer") {
-            settings.integerScaling = choice == "integer";
-            return true;
-        }
-        reason = "scaling is nearest or integer, not '" + printable(value) + "'";
+        reason = std::string(entry.name) + " is " + entry.off + " or " + entry.on + ", not '" + printable(value) + "'";
         return false;
     }
     reason = "unknown setting '" + printable(setting) + "'";
@@ -234,41 +220,6 @@ int handle(void* user, const char* section, const char* setting, const char* val
     return static_cast<Pass*>(user)->apply(section, setting, value) ? 1 : 0;
 }
 
-bool readBounded(const std::string& path, std::string& text, std::string& reason, bool& missing) {
-    missing = false;
-    // Non-blocking: a pipe of that name is refused below instead of waiting for a writer.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
-        missing = errno == ENOENT;
-        reason = std::strerror(errno);
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-    } else {
-        text.resize(SettingsFile::largestFile + 1);
-        std::size_t size = 0;
-        while (size < text.size()) {
-            const ssize_t got = ::read(descriptor, text.data() + size, text.size() - size);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (got == 0) break;
-            size += std::size_t(got);
-        }
-        text.resize(size);
-        if (reason.empty() && size > SettingsFile::largestFile)
-            reason = "larger than " + std::to_string(SettingsFile::largestFile / 1024) + " KiB";
-    }
-    ::close(descriptor);
-    return reason.empty();
-}
-
 }  // namespace
 
 const char* SettingsFile::defaultText() { return defaultSettings; }
@@ -299,18 +250,21 @@ void SettingsFile::parse(std::string_view text, const std::string& name, const N
 
 PlayerSettings SettingsFile::load(const std::string& path, const Names& names, std::vector<std::string>& warnings) {
     PlayerSettings settings = defaults(names);
-    std::string text;
-    std::string reason;
-    bool missing = false;
-    if (readBounded(path, text, reason, missing)) {
-        parse(text, path, names, settings, warnings);
-    } else if (missing) {
+    BoundedFile file;
+    if (file.read(path, largestFile)) {
+        const std::vector<uint8_t>& bytes = file.bytes();
+        parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, names, settings,
+              warnings);
+    } else if (file.fault() == BoundedFile::Fault::System && file.error() == ENOENT) {
         // Only a help for the player: without it the defaults are all the same.
         std::string ignored;
         const std::size_t slash = path.rfind('/');
         if (slash == std::string::npos || UserDirectories::make(path.substr(0, slash), ignored))
             writeFileAtomically(path, defaultSettings, std::strlen(defaultSettings), ignored);
     } else {
+        const std::string reason = file.fault() == BoundedFile::Fault::TooLarge
+                                       ? "larger than " + std::to_string(largestFile / 1024) + " KiB"
+                                       : file.reason();
         warnings.push_back(path + ": " + reason + "; the default settings apply");
     }
     return settings;

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/FrameSink.h"
+
 namespace parvex {
 
 class Emulator;
@@ -10,8 +12,9 @@ class Emulator;
 // layers the renderers fill and the finished picture.
 class PPU {
 public:
-    static constexpr int width = 256;
-    static constexpr int height = 240;
+    // The picture's size is the one the host's frame sink receives.
+    static constexpr int width = IFrameSink::width;
+    static constexpr int height = IFrameSink::height;
 
     explicit PPU(Emulator& emulator);
 

@@ -12,9 +12,9 @@
 namespace parvex {
 
 namespace {
-constexpr uint8_t behindBackground = 0x20;
-constexpr uint8_t flipHorizontal = 0x40;
-constexpr uint8_t flipVertical = 0x80;
+// The bits of a sprite's attribute byte that decide how it is drawn; bits 1-0 are its
+// palette.
+enum SpriteAttribute : uint8_t { behindBackground = 0x20, flipHorizontal = 0x40, flipVertical = 0x80 };
 constexpr uint16_t spritePalettes = 0x3F10;
 constexpr int leftColumnWidth = 8;
 constexpr int lastHitColumn = 254;  // a hit is never seen in column 255
