@@ -8,7 +8,7 @@ set -euo pipefail
 
 player_packages=(cmake g++ make pkg-config libsdl2-dev libopenal-dev libinih-dev cc65 libstb-dev)
 test_packages=(libgtest-dev xvfb xauth x11-utils xdotool imagemagick sox time
-               pybind11-dev python3-pybind11 python3-numpy python3-pytest)
+               pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-venv)
 
 case "${1:-player}" in
     player) packages=("${player_packages[@]}") ;;

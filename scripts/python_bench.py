@@ -1,5 +1,7 @@
-"""Frames per second of the Python module against parvex-run --bench, and of N consoles
-in N processes against one. Run by scripts/python-bench.sh."""
+"""Frames per second of the Python module against parvex-run --bench; of a VectorConsole
+on one thread and on more; of 8 consoles in one process against 8 in Gymnasium's
+AsyncVectorEnv processes; and of N consoles in N processes against one. Run by
+scripts/python-bench.sh."""
 
 import argparse
 import multiprocessing
@@ -37,6 +39,42 @@ def loop_fps(console, frames, copy):
                 observation = console.screen
         rates.append(frames / (time.perf_counter() - start))
     del observation
+    return statistics.median(rates)
+
+
+def vector_fps(parvex, cartridge, frames, consoles, threads, frame_skip=1, observation="rgb", size=None):
+    """Median frames per second, all consoles together, of a VectorConsole stepped from Python."""
+    vector = parvex.VectorConsole(consoles, cartridge, threads=threads, observation=observation, size=size)
+    vector.step([0] * consoles, frames=WARM_UP)
+    buttons = [0] * consoles
+    steps = max(1, frames // frame_skip)
+    rates = []
+    for _ in range(BATCHES):
+        start = time.perf_counter()
+        for _ in range(steps):
+            vector.step(buttons, frames=frame_skip)
+        rates.append(consoles * steps * frame_skip / (time.perf_counter() - start))
+    return statistics.median(rates)
+
+
+def environments_fps(parvex, gymnasium, cartridge, frames, consoles, asynchronous, frame_skip=4):
+    """Frames per second, all consoles together, of `consoles` environments stepped with the
+    same actions: Gymnasium's AsyncVectorEnv of ParvexEnv processes, or one VectorEnv."""
+    if asynchronous:
+        envs = gymnasium.vector.AsyncVectorEnv([lambda: parvex.ParvexEnv(cartridge, frame_skip=frame_skip)] * consoles)
+    else:
+        envs = parvex.VectorEnv(consoles, cartridge, frame_skip=frame_skip)
+    envs.reset(seed=0)
+    actions = [[(step // 10 + i) % 11 for i in range(consoles)] for step in range(frames // frame_skip)]
+    for row in actions[:WARM_UP // frame_skip]:
+        envs.step(row)
+    rates = []
+    for _ in range(BATCHES):
+        start = time.perf_counter()
+        for row in actions:
+            envs.step(row)
+        rates.append(consoles * len(actions) * frame_skip / (time.perf_counter() - start))
+    envs.close()
     return statistics.median(rates)
 
 
@@ -103,7 +141,6 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--processes", type=int, default=os.cpu_count())
     options = parser.parse_args()
-    sys.path.insert(0, os.path.join(options.build, "python"))
     import parvex
 
     runner = os.path.join(options.build, "parvex-run")
@@ -134,6 +171,35 @@ def main():
     many = processes_fps(options.cartridge, frames, options.processes)
     print(f"1 process:   {one:9.1f} frames/s")
     print(f"{options.processes} processes: {many:9.1f} frames/s in all, {many / one:.2f}x one process")
+
+    threads = os.cpu_count()
+    for skip, kind, size in ((1, "rgb", None), (4, "grayscale", (84, 84))):
+        rounds = {1: [], threads: []}
+        for _ in range(options.rounds):
+            for count in rounds:
+                rounds[count].append(vector_fps(parvex, options.cartridge, options.frames, threads, count, skip, kind,
+                                                size))
+        single, pooled = statistics.median(rounds[1]), statistics.median(rounds[threads])
+        print(f"VectorConsole({threads}), {skip} frame(s) a step, {kind}{'' if size is None else f' {size}'}: "
+              f"1 thread {single:9.1f} frames/s, {threads} threads {pooled:9.1f} frames/s, {pooled / single:.2f}x"
+              f"   (rounds: {', '.join(f'{r:.0f}' for r in rounds[1])} / "
+              f"{', '.join(f'{r:.0f}' for r in rounds[threads])})")
+
+    try:
+        import gymnasium
+    except ImportError:
+        print("8 environments: Gymnasium is not installed (pip install 'parvex[gym]')")
+    else:
+        rounds = {"AsyncVectorEnv": [], "VectorEnv": []}
+        for _ in range(options.rounds):
+            for name in rounds:
+                rounds[name].append(environments_fps(parvex, gymnasium, options.cartridge, options.frames, 8,
+                                                     name == "AsyncVectorEnv"))
+        theirs, ours = statistics.median(rounds["AsyncVectorEnv"]), statistics.median(rounds["VectorEnv"])
+        print(f"8 environments, frame skip 4, RGB: AsyncVectorEnv (8 processes) {theirs:9.1f} frames/s, "
+              f"VectorEnv (1 process) {ours:9.1f} frames/s, {ours / theirs:.2f}x"
+              f"   (rounds: {', '.join(f'{r:.0f}' for r in rounds['AsyncVectorEnv'])} / "
+              f"{', '.join(f'{r:.0f}' for r in rounds['VectorEnv'])})")
     print(f"load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
 
 

@@ -1,10 +1,20 @@
-"""A Gymnasium-style environment over one Console, usable without Gymnasium installed."""
+"""ParvexEnv: one console as a Gymnasium environment. With Gymnasium installed it is a
+gymnasium.Env (registered as "parvex/Console-v0"); without it the same class works alike."""
+
+from __future__ import annotations
 
 import os
+from typing import Any, Callable, Dict, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
-from ._core import HEIGHT, WIDTH, Console
+from . import spaces
+from ._core import Console, Observer
+from ._dependencies import optional
+
+# Where Gymnasium is installed the environment is one of its own, as its vector wrappers,
+# checkers and RLlib expect.
+_Base: Any = getattr(optional("gymnasium"), "Env", object)
 
 # Buttons as in __init__ (kept here too so this module stands alone).
 _A, _B, _SELECT, _START, _UP, _DOWN, _LEFT, _RIGHT = (1 << bit for bit in range(8))
@@ -12,48 +22,23 @@ _A, _B, _SELECT, _START, _UP, _DOWN, _LEFT, _RIGHT = (1 << bit for bit in range(
 # A small default action set: nothing, the pad, and A and B with and without right.
 DEFAULT_ACTIONS = (0, _RIGHT, _LEFT, _UP, _DOWN, _A, _B, _RIGHT | _A, _RIGHT | _B, _RIGHT | _A | _B, _START)
 
-
-class _Discrete:
-    """Stands in for gymnasium.spaces.Discrete when Gymnasium is not installed."""
-
-    def __init__(self, n):
-        self.n = n
-        self.shape = ()
-        self.dtype = np.int64
-
-    def contains(self, x):
-        return isinstance(x, (int, np.integer)) and 0 <= int(x) < self.n
-
-    def sample(self, rng=None):
-        return int((rng or np.random.default_rng()).integers(self.n))
+Cartridge = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview]
+Action = Union[int, Tuple[int, int], Sequence[int]]
 
 
-class _Box:
-    """Stands in for gymnasium.spaces.Box of uint8 pixels."""
-
-    def __init__(self, shape):
-        self.shape = shape
-        self.dtype = np.uint8
-        self.low, self.high = 0, 255
-
-    def contains(self, x):
-        return isinstance(x, np.ndarray) and x.shape == self.shape and x.dtype == self.dtype
+def button_pairs(actions: Sequence[Action]) -> np.ndarray:
+    """(port 1, port 2) button bytes per action, from bytes or pairs."""
+    pairs = [(int(a), 0) if isinstance(a, (int, np.integer)) else tuple(int(b) for b in a) for a in actions]
+    if not pairs or any(len(pair) != 2 or not all(0 <= int(b) <= 255 for b in pair) for pair in pairs):
+        raise ValueError("actions are button bytes (0-255) or (port 1, port 2) pairs of them")
+    return np.array(pairs, dtype=np.uint8)
 
 
-try:
-    # Where Gymnasium is installed the environment is one of its own, as its vector
-    # wrappers and RLlib expect; nothing here needs it.
-    from gymnasium import Env as _Base
-except ImportError:
-    _Base = object
-
-
-def _spaces(action_count):
-    try:
-        from gymnasium import spaces
-    except ImportError:
-        return _Discrete(action_count), _Box((HEIGHT, WIDTH, 3))
-    return spaces.Discrete(action_count), spaces.Box(0, 255, (HEIGHT, WIDTH, 3), np.uint8)
+def image_source(cartridge: Cartridge) -> Union[str, bytes]:
+    """Bytes stay bytes; a path is kept and read again at every power-on."""
+    if isinstance(cartridge, (bytes, bytearray, memoryview)):
+        return bytes(cartridge)
+    return os.fspath(cartridge)
 
 
 class ParvexEnv(_Base):
@@ -61,53 +46,74 @@ class ParvexEnv(_Base):
 
     reset(seed=None, options=None) -> (observation, info): powers the console on afresh.
     step(action) -> (observation, reward, terminated, truncated, info): holds the buttons of
-    `actions[action]` on port 1 for `frame_skip` frames, then asks `reward(ram)` and
-    `terminated(ram)`; `truncated` is set after `max_episode_steps` steps.
+    `actions[action]` (a byte for port 1, or a (port 1, port 2) pair) for `frame_skip`
+    frames, then asks `reward(ram)` and `terminated(ram)`; `truncated` is set after
+    `max_episode_steps` steps.
 
-    actions: button bytes, one per action (ports 1 and 2 as a pair to drive both).
-    The observation is the 240x256x3 RGB frame, copied unless copy_observation=False, in which
-    case it is the console's read-only view that the next step rewrites.
-    The machine is deterministic: `seed` is accepted and changes nothing.
+    observation: "rgb" (240x256x3), "grayscale" (240x256) or "ram" (2048 bytes); `size`
+    (height, width) shrinks the picture, e.g. observation="grayscale", size=(84, 84).
+    Observations are new arrays, except with copy_observation=False, where the same
+    read-only array is refilled each step (for full RGB, the console's own screen).
+    render_mode="rgb_array": render() is the last frame, 240x256x3.
+    The machine is deterministic: `seed` seeds the spaces and changes nothing in the game.
     """
 
     metadata = {"render_modes": ["rgb_array"], "render_fps": 60}
 
-    def __init__(self, cartridge, actions=DEFAULT_ACTIONS, frame_skip=4, reward=None, terminated=None,
-                 max_episode_steps=None, copy_observation=True, render_mode=None):
+    def __init__(self, cartridge: Cartridge, actions: Sequence[Action] = DEFAULT_ACTIONS, frame_skip: int = 4,
+                 reward: Optional[Callable[[np.ndarray], float]] = None,
+                 terminated: Optional[Callable[[np.ndarray], bool]] = None,
+                 max_episode_steps: Optional[int] = None, copy_observation: bool = True,
+                 render_mode: Optional[str] = None, observation: str = "rgb",
+                 size: Optional[Tuple[int, int]] = None) -> None:
         if frame_skip < 1:
             raise ValueError("frame_skip must be at least 1")
-        if isinstance(cartridge, (bytes, bytearray, memoryview)):
-            self._image = bytes(cartridge)
-        else:
-            with open(os.fspath(cartridge), "rb") as file:
-                self._image = file.read()
-        self.actions = [tuple(a) if isinstance(a, (tuple, list)) else (int(a), 0) for a in actions]
+        if render_mode not in (None, "rgb_array"):
+            raise ValueError(f"render_mode is None or 'rgb_array', not {render_mode!r}")
+        self._image = image_source(cartridge)
+        self._buttons = button_pairs(actions)
+        self.actions = [tuple(int(b) for b in pair) for pair in self._buttons]
         self.frame_skip = frame_skip
         self._reward = reward or (lambda ram: 0.0)
         self._terminated = terminated or (lambda ram: False)
         self.max_episode_steps = max_episode_steps
         self.copy_observation = copy_observation
         self.render_mode = render_mode
-        self.action_space, self.observation_space = _spaces(len(self.actions))
+        self.observer = Observer(observation, size)
+        self._screen_view = observation == "rgb" and size is None and not copy_observation
+        self.action_space = spaces.discrete(len(self.actions))
+        self.observation_space = spaces.pixels(self.observer.shape)
         self.console = Console(self._image)
+        self._buffer = np.zeros(self.observer.shape, np.uint8)
+        self._view = self._buffer.view()
+        self._view.flags.writeable = False
         self._steps = 0
+        if _Base is object:
+            self.np_random = np.random.default_rng()
 
-    def _observation(self):
-        screen = self.console.screen
-        return screen.copy() if self.copy_observation else screen
+    def _observation(self) -> np.ndarray:
+        if self.copy_observation:
+            return self.observer(self.console)
+        if self._screen_view:
+            return self.console.screen
+        self.observer(self.console, self._buffer)
+        return self._view
 
-    def _info(self):
+    def _info(self) -> Dict[str, Any]:
         return {"frame": self.console.frame}
 
-    def reset(self, seed=None, options=None):
+    def reset(self, *, seed: Optional[int] = None,
+              options: Optional[Dict[str, Any]] = None) -> Tuple[np.ndarray, Dict[str, Any]]:
         if _Base is not object:
             super().reset(seed=seed)
+        elif seed is not None:
+            self.np_random = np.random.default_rng(seed)
         self.console.load(self._image)
         self._steps = 0
         return self._observation(), self._info()
 
-    def step(self, action):
-        port1, port2 = self.actions[action]
+    def step(self, action: Any) -> Tuple[np.ndarray, float, bool, bool, Dict[str, Any]]:
+        port1, port2 = self.actions[int(action)]
         self.console.step(port1, port2, frames=self.frame_skip)
         self._steps += 1
         ram = self.console.ram
@@ -116,8 +122,10 @@ class ParvexEnv(_Base):
         truncated = self.max_episode_steps is not None and self._steps >= self.max_episode_steps
         return self._observation(), reward, terminated, truncated, self._info()
 
-    def render(self):
+    def render(self) -> Any:
+        if self.render_mode is None:
+            return None
         return self.console.screen.copy()
 
-    def close(self):
+    def close(self) -> None:
         pass

@@ -47,10 +47,13 @@ __attribute__((target("ssse3"))) void takeRgbSsse3(const uint32_t* frame, uint8_
 }
 
 // Eight pixels a step: both lanes packed, their twelve-byte runs joined, a 32-byte
-// store that runs eight bytes past its 24.
+// store that runs eight bytes past its 24. Unrolled, as the loop's own counting is a
+// third of a step's instructions (a frame's pixels are a multiple of 32).
 __attribute__((target("avx2"))) void takeRgbAvx2(const uint32_t* frame, uint8_t* out) {
     const __m256i pack = _mm256_setr_epi8(PARVEX_PACK_FOUR, PARVEX_PACK_FOUR);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    static_assert(pixels % 32 == 0);
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < pixels; i += 8, out += 24) {
         const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frame + i));
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, pack), join);

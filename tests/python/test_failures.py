@@ -1,9 +1,14 @@
 """Hostile images, a program that stops and a console without a cartridge raise, with
 the machine's reason; the process carries on and the machine stays as it was."""
 
+import os
+import subprocess
+import sys
+
 import pytest
 
 import parvex
+
 
 def header(prg_banks=1, chr_banks=1, flags6=0, flags7=0):
     return b"NES\x1a" + bytes([prg_banks, chr_banks, flags6, flags7]) + bytes(8)
@@ -29,6 +34,41 @@ def test_refused_images_raise_the_reason(build, make):
     with pytest.raises(parvex.ImageError) as raised:
         parvex.Console(make(build.demo.read_bytes()))
     assert str(raised.value) == "not an iNES image"
+    assert raised.value.path is None and raised.value.reason == str(raised.value)
+
+
+# (where the file is, what it holds or None for no file) -> the reason.
+FILES = {
+    "missing": ("nosuch.nes", None, "No such file or directory"),
+    "directory": ("folder", "directory", "Is a directory"),
+    "text": ("x.nes", lambda demo: b"hello\n", "not an iNES image"),
+    "not iNES": ("elf.nes", lambda demo: b"\x7fELF" + demo[4:], "not an iNES image"),
+    "program cut short": ("short.nes", lambda demo: demo[: 16 + 16384 - 1], "not an iNES image"),
+    "unsupported mapper": ("mmc5.nes", lambda demo: demo_with_mapper(demo, 5), "unsupported mapper 5"),
+}
+
+
+@pytest.mark.parametrize("name, content, reason", FILES.values(), ids=FILES.keys())
+def test_a_refused_file_names_its_path_and_the_reason(build, tmp_path, name, content, reason):
+    path = tmp_path / name
+    if content == "directory":
+        path.mkdir()
+    elif content is not None:
+        path.write_bytes(content(build.demo.read_bytes()))
+    for make in (parvex.Console, lambda path: parvex.VectorConsole(2, path), parvex.ParvexEnv):
+        with pytest.raises(parvex.ImageError) as raised:
+            make(path)
+        assert str(raised.value) == f"{path}: {reason}"
+        assert (raised.value.path, raised.value.reason) == (str(path), reason)
+
+
+def test_a_missing_dependency_names_its_install_command(build, tmp_path):
+    script = tmp_path / "no_numpy.py"
+    script.write_text("import sys\nsys.modules['numpy'] = None\nimport parvex\n")
+    environment = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, str(script)], capture_output=True, text=True, env=environment)
+    assert done.returncode == 1
+    assert "ImportError: this needs NumPy, which is not installed here: pip install numpy" in done.stderr
 
 
 @pytest.mark.parametrize("mapper", [5, 69, 255])
@@ -37,21 +77,8 @@ def test_an_unsupported_mapper_raises_the_reason(build, mapper):
     with pytest.raises(parvex.ImageError) as raised:
         console.load(demo_with_mapper(build.demo.read_bytes(), mapper))
     assert str(raised.value) == f"unsupported mapper {mapper}"
+    assert raised.value.path is None and raised.value.reason == str(raised.value)
     assert not console.loaded
-
-
-def test_a_file_refused_is_named_with_the_reason(build, tmp_path):
-    text = tmp_path / "x.nes"
-    text.write_text("hello\n")
-    cases = {
-        tmp_path / "nosuch.nes": "No such file or directory",
-        tmp_path: "Is a directory",
-        text: "not an iNES image",
-    }
-    for path, reason in cases.items():
-        with pytest.raises(parvex.ImageError) as raised:
-            parvex.Console(path)
-        assert str(raised.value) == f"{path}: {reason}"
 
 
 def test_a_refused_image_leaves_the_running_machine_as_it_was(build):

@@ -1,9 +1,13 @@
 """Consoles step in parallel threads (the GIL is released while frames run) and give
-the same results as one at a time; threads sharing one console take turns."""
+the same results as one at a time; threads sharing one console take turns; a call that
+waits for a stepping console lets other Python threads run, and Ctrl-C ends a long step."""
 
+import signal
 import threading
+import time
 
 import numpy as np
+import pytest
 
 import parvex
 
@@ -65,3 +69,77 @@ def test_threads_sharing_one_console_take_turns(build):
     alone.step(parvex.RIGHT, frames=400)
     assert shared.frame == 400
     assert shared.frame_hash == alone.frame_hash
+
+
+# Calls that wait for a console another thread is stepping.
+WAITING = {
+    "frame": lambda console: console.frame,
+    "frame_hash": lambda console: console.frame_hash,
+    "loaded": lambda console: console.loaded,
+    "stopped": lambda console: console.stopped,
+    "ram": lambda console: console.ram,
+    "take_messages": lambda console: console.take_messages(),
+    "print_messages": lambda console: console.print_messages,
+    "print_messages =": lambda console: setattr(console, "print_messages", False),
+    "reset": lambda console: console.reset(),
+}
+LONG_STEP = 1500
+
+
+@pytest.mark.parametrize("call", WAITING.values(), ids=WAITING.keys())
+def test_python_threads_run_while_a_call_waits_for_a_stepping_console(build, call):
+    console = parvex.Console(build.demo)
+    stepping, waiting = threading.Event(), threading.Event()
+    returned = []
+
+    def stepper():
+        stepping.set()
+        console.step(frames=LONG_STEP)
+
+    def waiter():
+        stepping.wait()
+        time.sleep(0.02)  # the stepper holds the console by now
+        waiting.set()
+        call(console)
+        returned.append(time.perf_counter())
+
+    threads = [threading.Thread(target=stepper), threading.Thread(target=waiter)]
+    for thread in threads:
+        thread.start()
+    waiting.wait()
+    # This thread counts while the waiter waits; with the GIL held there it could not.
+    counted, started = 0, time.perf_counter()
+    while time.perf_counter() - started < 0.05:
+        counted += 1
+    counted_until = time.perf_counter()
+    for thread in threads:
+        thread.join()
+    assert returned and returned[0] > counted_until, "the step ended before the count: make LONG_STEP longer"
+    assert counted > 1000
+
+
+def test_ctrl_c_ends_a_long_step_between_frames(build):
+    console = parvex.Console(build.demo)
+    timer = threading.Timer(0.2, lambda: signal.pthread_kill(threading.main_thread().ident, signal.SIGINT))
+    started = time.perf_counter()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        console.step(frames=10_000_000)
+    took = time.perf_counter() - started
+    timer.join()
+    assert took < 5
+    assert 0 < console.frame < 10_000_000
+    frame = console.frame
+    console.step()
+    assert console.frame == frame + 1
+
+
+def test_ctrl_c_ends_a_long_vector_step(build):
+    vector = parvex.VectorConsole(2, build.demo)
+    timer = threading.Timer(0.2, lambda: signal.pthread_kill(threading.main_thread().ident, signal.SIGINT))
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        vector.step([0, 0], frames=10_000_000)
+    timer.join()
+    frames = {vector.console(index).frame for index in range(2)}
+    assert len(frames) == 1 and 0 < frames.pop() < 10_000_000
