@@ -34,6 +34,8 @@ bool spinUntil(Ready ready) {
     }
 }
 
+uint32_t batchOf(uint64_t ticket) { return uint32_t(ticket >> 32); }
+
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -50,50 +52,63 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::runJobs(std::size_t jobs, Call job, void* jobContext) {
-    if (workers.empty()) {
+    if (workers.empty() || jobs == 0) {
         for (std::size_t index = 0; index < jobs; ++index) job(jobContext, index);
         return;
     }
+    call.store(job, std::memory_order_relaxed);
+    context.store(jobContext, std::memory_order_relaxed);
+    count.store(jobs, std::memory_order_relaxed);
+    done.store(0, std::memory_order_relaxed);
+    uint32_t batch = 0;
     {
+        // Under the lock, so that a worker about to sleep cannot miss it.
         std::lock_guard<std::mutex> guard(lock);
-        call = job;
-        context = jobContext;
-        count = jobs;
-        next.store(0, std::memory_order_relaxed);
-        busy.store(workers.size(), std::memory_order_relaxed);
-        batch.store(batch.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        batch = ++batches;
+        ticket.store(uint64_t(batch) << 32, std::memory_order_release);
     }
     wake.notify_all();
-    drain();
-    // Every worker has left this batch before the next one reuses `next`.
-    if (spinUntil([this] { return busy.load(std::memory_order_acquire) == 0; })) return;
+    drain(batch);
+    auto allDone = [&] { return done.load(std::memory_order_acquire) == jobs; };
+    if (spinUntil(allDone)) return;
     std::unique_lock<std::mutex> guard(lock);
-    finished.wait(guard, [this] { return busy.load(std::memory_order_acquire) == 0; });
+    finished.wait(guard, allDone);
 }
 
-void WorkerPool::drain() {
+void WorkerPool::drain(uint32_t batch) {
+    uint64_t next = ticket.load(std::memory_order_acquire);
     for (;;) {
-        const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
-        if (index >= count) return;
-        call(context, index);
-    }
-}
-
-void WorkerPool::work() {
-    uint64_t seen = 0;
-    for (;;) {
-        if (!spinUntil([&] { return batch.load(std::memory_order_acquire) != seen; })) {
-            std::unique_lock<std::mutex> guard(lock);
-            wake.wait(guard, [&] { return closing || batch.load(std::memory_order_relaxed) != seen; });
-            if (closing) return;
-        }
-        seen = batch.load(std::memory_order_acquire);
-        drain();
-        if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (batchOf(next) != batch) return;
+        // Read before the ticket is taken: while job `index` is untaken its batch cannot
+        // have finished, so these are still the batch's own.
+        const Call job = call.load(std::memory_order_relaxed);
+        void* const jobContext = context.load(std::memory_order_relaxed);
+        const std::size_t jobs = count.load(std::memory_order_relaxed);
+        const std::size_t index = std::size_t(uint32_t(next));
+        if (index >= jobs) return;
+        if (!ticket.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        job(jobContext, index);
+        if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) {
             // Under the lock, so that a caller about to wait cannot miss it.
             std::lock_guard<std::mutex> guard(lock);
             finished.notify_one();
         }
+        next = ticket.load(std::memory_order_acquire);
+    }
+}
+
+void WorkerPool::work() {
+    uint32_t seen = 0;
+    auto newBatch = [&] { return batchOf(ticket.load(std::memory_order_acquire)) != seen; };
+    for (;;) {
+        if (!spinUntil(newBatch)) {
+            std::unique_lock<std::mutex> guard(lock);
+            wake.wait(guard, [&] { return closing || newBatch(); });
+            if (closing) return;
+        }
+        seen = batchOf(ticket.load(std::memory_order_acquire));
+        drain(seen);
     }
 }
 

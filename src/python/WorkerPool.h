@@ -11,7 +11,9 @@ namespace parvex {
 
 // A fixed set of native threads that share out numbered jobs: run(count, job) calls
 // job(i) once for every i below count, spread over the workers and the calling thread,
-// and returns when all are done. One run at a time; nothing is allocated per run.
+// and returns when all are done. A worker that is not running (the system gave its core
+// to another program) takes no job and is not waited for: the others take them all. One
+// run at a time; nothing is allocated per run.
 class WorkerPool {
 public:
     // `threads` counts the calling thread: 1 runs every job on the caller.
@@ -31,22 +33,26 @@ private:
     using Call = void (*)(void*, std::size_t);
     void runJobs(std::size_t count, Call call, void* context);
     void work();
-    // Takes jobs of the current batch until none is left.
-    void drain();
+    // Takes jobs of batch `batch` until none is left.
+    void drain(uint32_t batch);
 
     std::vector<std::thread> workers;
     std::mutex lock;
     std::condition_variable wake;
     std::condition_variable finished;
-    // The current batch: raised `batch` tells the workers to take jobs from `next`.
-    std::atomic<uint64_t> batch{0};
     bool closing = false;
-    Call call = nullptr;
-    void* context = nullptr;
-    std::size_t count = 0;
-    std::atomic<std::size_t> next{0};
-    // Workers still inside the current batch.
-    std::atomic<std::size_t> busy{0};
+    uint32_t batches = 0;
+    // The current batch: what its jobs call and how many there are, written before its
+    // first ticket and only after every job of the one before has finished.
+    std::atomic<Call> call{nullptr};
+    std::atomic<void*> context{nullptr};
+    std::atomic<std::size_t> count{0};
+    // The next job: the batch's number in the high 32 bits, the job's index in the low
+    // 32. A job is taken by moving the ticket on, so a thread that read an earlier
+    // batch's ticket cannot take a job of a later one.
+    std::atomic<uint64_t> ticket{0};
+    // Jobs of the current batch finished.
+    std::atomic<std::size_t> done{0};
 };
 
 }  // namespace parvex
