@@ -66,10 +66,7 @@ bool LibraryMachine::install(std::unique_ptr<Rig> rig, const Reason& refusal, st
 
 bool LibraryMachine::run(uint64_t frames, uint8_t port1, uint8_t port2, std::string& reason) {
     std::lock_guard<std::mutex> lock(busy);
-    if (!current) {
-        reason = noCartridge;
-        return false;
-    }
+    if (!running(reason)) return false;
     Rig& rig = *current;
     Emulator& emulator = rig.machine.emulator();
     if (emulator.cpu->stopped) {
@@ -100,20 +97,14 @@ bool LibraryMachine::softReset() {
 
 bool LibraryMachine::saveState(std::vector<uint8_t>& state, std::string& reason) const {
     std::lock_guard<std::mutex> lock(busy);
-    if (!current) {
-        reason = noCartridge;
-        return false;
-    }
+    if (!running(reason)) return false;
     state = current->machine.saveState();
     return true;
 }
 
 bool LibraryMachine::loadState(const uint8_t* state, std::size_t size, std::string& reason) {
     std::lock_guard<std::mutex> lock(busy);
-    if (!current) {
-        reason = noCartridge;
-        return false;
-    }
+    if (!running(reason)) return false;
     if (!current->machine.loadState(state, size, reason)) return false;
     // A state saved after the program stopped brings the stop with it.
     stopReason = current->machine.emulator().cpu->stopped ? stoppedInState : "";
@@ -150,33 +141,30 @@ std::shared_ptr<uint8_t> LibraryMachine::ram() {
 
 bool LibraryMachine::saveBattery(std::vector<uint8_t>& bytes, std::string& reason) const {
     std::lock_guard<std::mutex> lock(busy);
-    if (!current) {
-        reason = noCartridge;
-        return false;
-    }
-    const std::span<uint8_t> battery = current->machine.cartridge().batteryRam();
-    if (battery.empty()) {
-        reason = noBattery;
-        return false;
-    }
+    const std::span<uint8_t> battery = batteryOf(reason);
+    if (battery.empty()) return false;
     bytes.assign(battery.begin(), battery.end());
     return true;
 }
 
 bool LibraryMachine::loadBattery(const uint8_t* bytes, std::size_t size, std::string& reason) {
     std::lock_guard<std::mutex> lock(busy);
-    if (!current) {
-        reason = noCartridge;
-        return false;
-    }
-    Cartridge& cartridge = current->machine.cartridge();
-    if (cartridge.batteryRam().empty()) {
-        reason = noBattery;
-        return false;
-    }
-    if (!BatteryFile::fill(cartridge.batteryRam(), bytes, size, reason)) return false;
-    ++cartridge.prgRamChanges;
+    const std::span<uint8_t> battery = batteryOf(reason);
+    if (battery.empty() || !BatteryFile::fill(battery, bytes, size, reason)) return false;
+    ++current->machine.cartridge().prgRamChanges;
     return true;
+}
+
+bool LibraryMachine::running(std::string& reason) const {
+    if (!current) reason = noCartridge;
+    return current != nullptr;
+}
+
+std::span<uint8_t> LibraryMachine::batteryOf(std::string& reason) const {
+    if (!running(reason)) return {};
+    const std::span<uint8_t> battery = current->machine.cartridge().batteryRam();
+    if (battery.empty()) reason = noBattery;
+    return battery;
 }
 
 std::shared_ptr<uint8_t> LibraryMachine::batteryRam(std::size_t& size) {

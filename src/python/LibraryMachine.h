@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
 private:
     struct Rig;
     bool install(std::unique_ptr<Rig> rig, const Reason& refusal, std::string& reason);
+    // With the lock held: whether a machine runs; if not, the reason says so.
+    bool running(std::string& reason) const;
+    // With the lock held: the running machine's battery RAM, or nothing and the reason.
+    std::span<uint8_t> batteryOf(std::string& reason) const;
 
     mutable std::mutex busy;
     FrameCapture capture;

@@ -3,7 +3,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "python/Bindings.h"
 #include "python/LibraryMachine.h"
@@ -20,6 +22,47 @@ namespace {
 template <typename Member>
 py::cpp_function withoutGil(Member member) {
     return py::cpp_function(member, py::call_guard<py::gil_scoped_release>());
+}
+
+// Bytes the console fills (its state, its battery RAM), taken without holding the GIL;
+// a refusal becomes ParvexError with its reason.
+template <bool (LibraryMachine::*fill)(std::vector<uint8_t>&, std::string&) const>
+py::bytes filledBytes(const LibraryMachine& machine) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    bool filled = false;
+    {
+        py::gil_scoped_release unlocked;
+        filled = (machine.*fill)(bytes, reason);
+    }
+    if (!filled) throw ParvexError(reason);
+    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Bytes from Python (bytes or a buffer) handed to the console without holding the GIL.
+// A refusal raises ParvexError when no machine runs, else Refused with the reason.
+template <bool (LibraryMachine::*restore)(const uint8_t*, std::size_t, std::string&), typename Refused>
+void restoreBytes(LibraryMachine& machine, const py::object& data) {
+    const std::string bytes = bytesOf(data);
+    std::string reason;
+    bool restored = false;
+    bool loaded = true;
+    {
+        py::gil_scoped_release unlocked;
+        restored = (machine.*restore)(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reason);
+        if (!restored) loaded = machine.loaded();
+    }
+    if (restored) return;
+    if (!loaded) throw ParvexError(reason);
+    throw Refused(reason);
+}
+
+// A writable uint8 array over the console's memory that keeps the machine alive.
+py::array arrayKeeping(std::shared_ptr<uint8_t> memory, std::size_t size) {
+    uint8_t* data = memory.get();
+    py::capsule owner(new std::shared_ptr<uint8_t>(std::move(memory)),
+                      [](void* held) { delete static_cast<std::shared_ptr<uint8_t>*>(held); });
+    return py::array(py::dtype::of<uint8_t>(), {py::ssize_t(size)}, {}, data, owner);
 }
 
 void load(LibraryMachine& machine, const py::object& cartridge) { loadImage(machine, imageOf(cartridge)); }
@@ -71,31 +114,9 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
              "Run `frames` frames with port 1 holding `buttons` and port 2 `buttons2`. Raises "
              "MachineStopped when the program meets an invalid opcode; the machine stays stopped. "
              "On the main thread a long run stops early for KeyboardInterrupt.")
-        .def("save_state", [](const LibraryMachine& machine) {
-            std::vector<uint8_t> state;
-            std::string reason;
-            bool saved = false;
-            {
-                py::gil_scoped_release unlocked;
-                saved = machine.saveState(state, reason);
-            }
-            if (!saved) throw ParvexError(reason);
-            return py::bytes(reinterpret_cast<const char*>(state.data()), state.size());
-        }, "The machine's state as bytes, in the format of parvex-run's state files.")
-        .def("load_state", [](LibraryMachine& machine, const py::object& data) {
-            const std::string state = bytesOf(data);
-            std::string reason;
-            bool restored = false;
-            bool loaded = true;
-            {
-                py::gil_scoped_release unlocked;
-                restored = machine.loadState(reinterpret_cast<const uint8_t*>(state.data()), state.size(), reason);
-                if (!restored) loaded = machine.loaded();
-            }
-            if (restored) return;
-            if (!loaded) throw ParvexError(reason);
-            throw StateError(reason);
-        }, py::arg("state"),
+        .def("save_state", &filledBytes<&LibraryMachine::saveState>,
+             "The machine's state as bytes, in the format of parvex-run's state files.")
+        .def("load_state", &restoreBytes<&LibraryMachine::loadState, StateError>, py::arg("state"),
              "Restore a state from save_state or a state file. Raises StateError with the reason when the "
              "state is refused; the machine then carries on as it was.")
         .def("reset", [](LibraryMachine& machine) {
@@ -124,10 +145,7 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
                 ram = machine.ram();
             }
             if (!ram) throw ParvexError("no cartridge loaded");
-            const uint8_t* data = ram.get();
-            py::capsule owner(new std::shared_ptr<uint8_t>(std::move(ram)),
-                              [](void* held) { delete static_cast<std::shared_ptr<uint8_t>*>(held); });
-            return py::array(py::dtype::of<uint8_t>(), {py::ssize_t(LibraryMachine::ramSize)}, {}, data, owner);
+            return arrayKeeping(std::move(ram), LibraryMachine::ramSize);
         }, "The 2 KB internal RAM of the running machine, writable (a later load starts another machine).")
         .def_property_readonly("battery_ram", [](LibraryMachine& machine) -> py::object {
             std::size_t size = 0;
@@ -137,33 +155,12 @@ One console. Console(cartridge=None, *, print_messages=False): `cartridge` is a 
                 battery = machine.batteryRam(size);
             }
             if (!battery) return py::none();
-            uint8_t* data = battery.get();
-            py::capsule owner(new std::shared_ptr<uint8_t>(std::move(battery)),
-                              [](void* held) { delete static_cast<std::shared_ptr<uint8_t>*>(held); });
-            return py::array(py::dtype::of<uint8_t>(), {py::ssize_t(size)}, {}, data, owner);
+            return arrayKeeping(std::move(battery), size);
         }, "The battery-backed cartridge RAM ($6000-$7FFF) of the running machine, writable; None "
            "when the image has no battery bit.")
-        .def("save_battery", [](const LibraryMachine& machine) {
-            std::vector<uint8_t> bytes;
-            std::string reason;
-            bool saved = false;
-            {
-                py::gil_scoped_release unlocked;
-                saved = machine.saveBattery(bytes, reason);
-            }
-            if (!saved) throw ParvexError(reason);
-            return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        }, "The battery RAM as bytes, in the format of the player's .sav files and parvex-run --battery.")
-        .def("load_battery", [](LibraryMachine& machine, const py::object& data) {
-            const std::string bytes = bytesOf(data);
-            std::string reason;
-            bool restored = false;
-            {
-                py::gil_scoped_release unlocked;
-                restored = machine.loadBattery(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reason);
-            }
-            if (!restored) throw ParvexError(reason);
-        }, py::arg("data"),
+        .def("save_battery", &filledBytes<&LibraryMachine::saveBattery>,
+             "The battery RAM as bytes, in the format of the player's .sav files and parvex-run --battery.")
+        .def("load_battery", &restoreBytes<&LibraryMachine::loadBattery, ParvexError>, py::arg("data"),
              "Replace the battery RAM with bytes from save_battery or a .sav file; ParvexError with the "
              "reason when the size differs (the RAM is then untouched) or there is no battery RAM.")
         .def_property_readonly("frame_hash", withoutGil(&LibraryMachine::frameHash),
