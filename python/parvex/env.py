@@ -41,6 +41,14 @@ def image_source(cartridge: Cartridge) -> Union[str, bytes]:
     return os.fspath(cartridge)
 
 
+def check_play_options(frame_skip: int, render_mode: Optional[str]) -> None:
+    """The options every environment here shares, refused with the accepted values."""
+    if frame_skip < 1:
+        raise ValueError("frame_skip must be at least 1")
+    if render_mode not in (None, "rgb_array"):
+        raise ValueError(f"render_mode is None or 'rgb_array', not {render_mode!r}")
+
+
 class ParvexEnv(_Base):
     """The Gymnasium interface over a cartridge.
 
@@ -66,10 +74,7 @@ class ParvexEnv(_Base):
                  max_episode_steps: Optional[int] = None, copy_observation: bool = True,
                  render_mode: Optional[str] = None, observation: str = "rgb",
                  size: Optional[Tuple[int, int]] = None) -> None:
-        if frame_skip < 1:
-            raise ValueError("frame_skip must be at least 1")
-        if render_mode not in (None, "rgb_array"):
-            raise ValueError(f"render_mode is None or 'rgb_array', not {render_mode!r}")
+        check_play_options(frame_skip, render_mode)
         self._image = image_source(cartridge)
         self._buttons = button_pairs(actions)
         self.actions = [tuple(int(b) for b in pair) for pair in self._buttons]

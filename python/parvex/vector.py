@@ -10,7 +10,7 @@ import numpy as np
 from . import spaces
 from ._core import VectorConsole
 from ._dependencies import optional
-from .env import DEFAULT_ACTIONS, Action, Cartridge, button_pairs, image_source
+from .env import DEFAULT_ACTIONS, Action, Cartridge, button_pairs, check_play_options, image_source
 
 _gymnasium_vector = optional("gymnasium.vector")
 _Base: Any = getattr(_gymnasium_vector, "VectorEnv", object)
@@ -40,10 +40,7 @@ class VectorEnv(_Base):
                  max_episode_steps: Optional[int] = None, observation: str = "rgb",
                  size: Optional[Tuple[int, int]] = None, copy: bool = True, threads: Optional[int] = None,
                  render_mode: Optional[str] = None) -> None:
-        if frame_skip < 1:
-            raise ValueError("frame_skip must be at least 1")
-        if render_mode not in (None, "rgb_array"):
-            raise ValueError(f"render_mode is None or 'rgb_array', not {render_mode!r}")
+        check_play_options(frame_skip, render_mode)
         self.num_envs = int(num_envs)
         self._image = image_source(cartridge)
         self._buttons = button_pairs(actions)
