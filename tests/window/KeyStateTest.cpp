@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeymapTest, NamesTheKeyboardStateDoesNotReadAreUnknown) {
     for (const char* name : {"", "Zed", "Left GUI", "Menu", "F13", "Keypad Enter2", "AC Back"})
         EXPECT_EQ(SdlKeyNames::code(name), -1) << name;
-    // The spec's keys by name are its virtual-key codes.
+    // The player's own keys by name are their virtual-key codes.
     EXPECT_EQ(SdlKeyNames::code("Z"), VirtualKey::Z);
     EXPECT_EQ(SdlKeyNames::code("Left"), VirtualKey::Left);
     EXPECT_EQ(SdlKeyNames::code("F7"), VirtualKey::F7);
