@@ -42,19 +42,27 @@ def loop_fps(console, frames, copy):
     return statistics.median(rates)
 
 
-def vector_fps(parvex, cartridge, frames, consoles, threads, frame_skip=1, observation="rgb", size=None):
-    """Median frames per second, all consoles together, of a VectorConsole stepped from Python."""
-    vector = parvex.VectorConsole(consoles, cartridge, threads=threads, observation=observation, size=size)
-    vector.step([0] * consoles, frames=WARM_UP)
+def vector_scaling(parvex, cartridge, frames, consoles, threads, pairs, frame_skip=1, observation="rgb", size=None):
+    """Frames per second, all consoles together, of a VectorConsole stepped from Python on one
+    thread and of one on `threads`: medians over `pairs` short batches, one of each in turn,
+    and the median of each pair's ratio. The speed this machine gives a program drifts by a
+    fifth from one second to the next; the two of a pair run within a fraction of a second."""
+    vectors = {count: parvex.VectorConsole(consoles, cartridge, threads=count, observation=observation, size=size)
+               for count in (1, threads)}
     buttons = [0] * consoles
+    for vector in vectors.values():
+        vector.step(buttons, frames=WARM_UP)
     steps = max(1, frames // frame_skip)
-    rates = []
-    for _ in range(BATCHES):
-        start = time.perf_counter()
-        for _ in range(steps):
-            vector.step(buttons, frames=frame_skip)
-        rates.append(consoles * steps * frame_skip / (time.perf_counter() - start))
-    return statistics.median(rates)
+    rates = {count: [] for count in vectors}
+    ratios = []
+    for _ in range(pairs):
+        for count, vector in vectors.items():
+            start = time.perf_counter()
+            for _ in range(steps):
+                vector.step(buttons, frames=frame_skip)
+            rates[count].append(consoles * steps * frame_skip / (time.perf_counter() - start))
+        ratios.append(rates[threads][-1] / rates[1][-1])
+    return statistics.median(rates[1]), statistics.median(rates[threads]), statistics.median(ratios)
 
 
 def environments_fps(parvex, gymnasium, cartridge, frames, consoles, asynchronous, frame_skip=4):
@@ -174,16 +182,11 @@ def main():
 
     threads = os.cpu_count()
     for skip, kind, size in ((1, "rgb", None), (4, "grayscale", (84, 84))):
-        rounds = {1: [], threads: []}
-        for _ in range(options.rounds):
-            for count in rounds:
-                rounds[count].append(vector_fps(parvex, options.cartridge, options.frames, threads, count, skip, kind,
-                                                size))
-        single, pooled = statistics.median(rounds[1]), statistics.median(rounds[threads])
+        single, pooled, ratio = vector_scaling(parvex, options.cartridge, options.frames // 5, threads, threads,
+                                               BATCHES * options.rounds, skip, kind, size)
         print(f"VectorConsole({threads}), {skip} frame(s) a step, {kind}{'' if size is None else f' {size}'}: "
-              f"1 thread {single:9.1f} frames/s, {threads} threads {pooled:9.1f} frames/s, {pooled / single:.2f}x"
-              f"   (rounds: {', '.join(f'{r:.0f}' for r in rounds[1])} / "
-              f"{', '.join(f'{r:.0f}' for r in rounds[threads])})")
+              f"1 thread {single:9.1f} frames/s, {threads} threads {pooled:9.1f} frames/s, {ratio:.2f}x "
+              f"(median of {BATCHES * options.rounds} pairs of {options.frames // 5} frames a console)")
 
     try:
         import gymnasium

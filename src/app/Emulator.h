@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/CacheLine.h"
 #include "host/Host.h"
 #include "memory/Cartridge.h"
 
@@ -16,7 +17,7 @@ class IRenderWindow;
 // The machine's hub: owns the processor, picture unit, audio unit and both
 // controller ports, refers to the cartridge and the window, and keeps the cycle
 // accounting and pacing of the frame scheduler.
-class Emulator {
+class alignas(cacheLine) Emulator {
 public:
     Emulator(IRenderWindow& window, const Host& host);
     ~Emulator();

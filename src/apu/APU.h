@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/CacheLine.h"
 #include "apu/APUChannel.h"
 
 namespace parvex {
@@ -10,7 +11,7 @@ class Emulator;
 
 // The audio processing unit: five channels, the register file, the frame sequencer
 // and the per-frame mix of 735 samples.
-class APU {
+class alignas(cacheLine) APU {
 public:
     static constexpr int samplesPerFrame = 735;
     static constexpr int channelCount = 5;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/CacheLine.h"
 #include "cpu/OpcodeTable.h"
 #include "host/Reason.h"
 
@@ -13,7 +14,7 @@ struct DispatchGrid;
 
 // The console's 6502-family processor: registers, unpacked flags, the opcode
 // dispatch table and the budgeted step loop.
-class CPU {
+class alignas(cacheLine) CPU {
 public:
     // One plain function per opcode: the instruction compiled for that opcode's mode.
     using Handler = void (*)(CPU&);

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "app/CacheLine.h"
 #include "host/Reason.h"
 #include "memory/IMapper.h"
 
@@ -15,7 +16,7 @@ struct ImageHeader;
 // A loaded iNES cartridge image: program and character memory, the RAM block whose
 // first 2 KB are the console's internal RAM, and the page tables through which the
 // processor and the picture unit see the banked memory.
-class Cartridge {
+class alignas(cacheLine) Cartridge {
 public:
     static constexpr uint32_t maxPrgBanks = 64;
     static constexpr uint32_t maxPrgPages = 256;

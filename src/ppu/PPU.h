@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/CacheLine.h"
 #include "host/FrameSink.h"
 
 namespace parvex {
@@ -10,7 +11,7 @@ class Emulator;
 
 // The picture processing unit: registers, video memory, sprite memory, the two line
 // layers the renderers fill and the finished picture.
-class PPU {
+class alignas(cacheLine) PPU {
 public:
     // The picture's size is the one the host's frame sink receives.
     static constexpr int width = IFrameSink::width;

@@ -22,9 +22,10 @@ const char* const stoppedInState = "the program had met an invalid opcode before
 
 }  // namespace
 
-// A machine with the host parts it alone uses; the picture, samples and messages go to
-// the owner's captures, which outlive every machine.
-struct LibraryMachine::Rig {
+// A machine with the host parts it alone uses, on cache lines of its own like its units;
+// the picture, samples and messages go to the owner's captures, which outlive every
+// machine.
+struct alignas(cacheLine) LibraryMachine::Rig {
     Rig(IFrameSink& screen, IAudioStream& audio, IConsole& console)
         : host{clock, screen, audio, console, nullptr}, machine(window, host, 0.0f) {}
 

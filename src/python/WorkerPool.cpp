@@ -1,5 +1,6 @@
 #include "python/WorkerPool.h"
 
+#include <algorithm>
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -34,12 +35,15 @@ bool spinUntil(Ready ready) {
     }
 }
 
-uint32_t batchOf(uint64_t ticket) { return uint32_t(ticket >> 32); }
+uint32_t batchOf(uint64_t next) { return uint32_t(next >> 32); }
+
+// The first job of thread `slot`'s share of `jobs` over `threads` threads.
+std::size_t shareStart(unsigned slot, std::size_t jobs, unsigned threads) { return slot * jobs / threads; }
 
 }  // namespace
 
-WorkerPool::WorkerPool(unsigned threads) {
-    for (unsigned i = 1; i < threads; ++i) workers.emplace_back([this] { work(); });
+WorkerPool::WorkerPool(unsigned threads) : shares(std::make_unique<Share[]>(std::max(threads, 1u))) {
+    for (unsigned slot = 1; slot < threads; ++slot) workers.emplace_back([this, slot] { work(slot); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -64,29 +68,37 @@ void WorkerPool::runJobs(std::size_t jobs, Call job, void* jobContext) {
     {
         // Under the lock, so that a worker about to sleep cannot miss it.
         std::lock_guard<std::mutex> guard(lock);
-        batch = ++batches;
-        ticket.store(uint64_t(batch) << 32, std::memory_order_release);
+        batch = batches.load(std::memory_order_relaxed) + 1;
+        for (unsigned slot = 0; slot < threads(); ++slot)
+            shares[slot].next.store(uint64_t(batch) << 32 | shareStart(slot, jobs, threads()),
+                                    std::memory_order_release);
+        batches.store(batch, std::memory_order_release);
     }
     wake.notify_all();
-    drain(batch);
+    drain(batch, 0);
     auto allDone = [&] { return done.load(std::memory_order_acquire) == jobs; };
     if (spinUntil(allDone)) return;
     std::unique_lock<std::mutex> guard(lock);
     finished.wait(guard, allDone);
 }
 
-void WorkerPool::drain(uint32_t batch) {
-    uint64_t next = ticket.load(std::memory_order_acquire);
+void WorkerPool::drain(uint32_t batch, unsigned slot) {
+    for (unsigned step = 0; step < threads(); ++step) drainShare(batch, (slot + step) % threads());
+}
+
+void WorkerPool::drainShare(uint32_t batch, unsigned share) {
+    std::atomic<uint64_t>& taken = shares[share].next;
+    uint64_t next = taken.load(std::memory_order_acquire);
     for (;;) {
         if (batchOf(next) != batch) return;
-        // Read before the ticket is taken: while job `index` is untaken its batch cannot
+        // Read before the job is taken: while job `index` is untaken its batch cannot
         // have finished, so these are still the batch's own.
         const Call job = call.load(std::memory_order_relaxed);
         void* const jobContext = context.load(std::memory_order_relaxed);
         const std::size_t jobs = count.load(std::memory_order_relaxed);
         const std::size_t index = std::size_t(uint32_t(next));
-        if (index >= jobs) return;
-        if (!ticket.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        if (index >= shareStart(share + 1, jobs, threads())) return;
+        if (!taken.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
         job(jobContext, index);
         if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) {
@@ -94,21 +106,21 @@ void WorkerPool::drain(uint32_t batch) {
             std::lock_guard<std::mutex> guard(lock);
             finished.notify_one();
         }
-        next = ticket.load(std::memory_order_acquire);
+        next = taken.load(std::memory_order_acquire);
     }
 }
 
-void WorkerPool::work() {
+void WorkerPool::work(unsigned slot) {
     uint32_t seen = 0;
-    auto newBatch = [&] { return batchOf(ticket.load(std::memory_order_acquire)) != seen; };
+    auto newBatch = [&] { return batches.load(std::memory_order_acquire) != seen; };
     for (;;) {
         if (!spinUntil(newBatch)) {
             std::unique_lock<std::mutex> guard(lock);
             wake.wait(guard, [&] { return closing || newBatch(); });
             if (closing) return;
         }
-        seen = batchOf(ticket.load(std::memory_order_acquire));
-        drain(seen);
+        seen = batches.load(std::memory_order_acquire);
+        drain(seen, slot);
     }
 }
 

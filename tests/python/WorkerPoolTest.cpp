@@ -55,6 +55,28 @@ TEST(WorkerPool, JobsRunSideBySide) {
     EXPECT_EQ(started.load(), 2);
 }
 
+TEST(WorkerPool, EachJobStaysOnItsThreadWhileEveryThreadRuns) {
+    // Each job holds its thread until every job has started, so no thread can take a
+    // job of another's share: job 0 is the caller's, job 1 the worker's, run after run.
+    WorkerPool pool(2);
+    std::atomic<int> started{0};
+    std::thread::id ranOn[2];
+    std::thread::id firstWorker;
+    for (int run = 0; run < 200; ++run) {
+        started.store(0);
+        auto job = [&](std::size_t index) {
+            ranOn[index] = std::this_thread::get_id();
+            started.fetch_add(1);
+            while (started.load() < 2) std::this_thread::yield();
+        };
+        pool.run(2, job);
+        ASSERT_EQ(ranOn[0], std::this_thread::get_id()) << "run " << run;
+        if (run == 0) firstWorker = ranOn[1];
+        ASSERT_EQ(ranOn[1], firstWorker) << "run " << run;
+        ASSERT_NE(ranOn[1], std::this_thread::get_id());
+    }
+}
+
 TEST(WorkerPool, ClosesRightAfterARunAndUnused) {
     for (int round = 0; round < 50; ++round) {
         WorkerPool used(3);
