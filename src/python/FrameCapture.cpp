@@ -1,6 +1,7 @@
 #include "python/FrameCapture.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 // Builds with PARVEX_SSE2=OFF take the plain path here too, so that both are checked
@@ -29,10 +30,6 @@ void takeRgb(const uint32_t* frame, uint8_t* out) {
 }
 
 #if PARVEX_CAPTURE_VECTOR
-// Read while the module loads, possibly before the compiler's own start-up check has run.
-const bool hasSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
-const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-
 // Four pixels' bytes to R, G, B in the first twelve bytes of a lane (the rest zero).
 #define PARVEX_PACK_FOUR 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1
 
@@ -61,20 +58,78 @@ __attribute__((target("avx2"))) void takeRgbAvx2(const uint32_t* frame, uint8_t*
     }
 }
 #undef PARVEX_PACK_FOUR
+
+// Sixty-four pixels a step: byte permutes across two registers make the three 64-byte
+// stores from the four loads, nothing stored twice.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void takeRgbVbmi(const uint32_t* frame, uint8_t* out) {
+    // Byte k of store j is byte 2 - k % 3 (red is the high byte) of pixel (64j + k) / 3,
+    // numbered from the first byte of load j: 64 and up are in load j + 1.
+    alignas(64) static constexpr auto picks = [] {
+        std::array<std::array<uint8_t, 64>, 3> table{};
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 64; ++k) {
+                const int byte = 64 * j + k;
+                table[std::size_t(j)][std::size_t(k)] = uint8_t(4 * (byte / 3) + 2 - byte % 3 - 64 * j);
+            }
+        return table;
+    }();
+    const __m512i first = _mm512_load_si512(picks[0].data());
+    const __m512i second = _mm512_load_si512(picks[1].data());
+    const __m512i third = _mm512_load_si512(picks[2].data());
+    static_assert(pixels % 64 == 0);
+    for (std::size_t i = 0; i < pixels; i += 64, out += 192) {
+        const __m512i a = _mm512_loadu_si512(frame + i);
+        const __m512i b = _mm512_loadu_si512(frame + i + 16);
+        const __m512i c = _mm512_loadu_si512(frame + i + 32);
+        const __m512i d = _mm512_loadu_si512(frame + i + 48);
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi8(a, first, b));
+        _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi8(b, second, c));
+        _mm512_storeu_si512(out + 128, _mm512_permutex2var_epi8(c, third, d));
+    }
+}
 #endif
+
+using Path = FrameCapture::Path;
+
+const Path fastest = FrameCapture::has(Path::Vbmi)   ? Path::Vbmi
+                     : FrameCapture::has(Path::Avx2) ? Path::Avx2
+                     : FrameCapture::has(Path::Ssse3) ? Path::Ssse3
+                                                      : Path::Plain;
 
 }  // namespace
 
+bool FrameCapture::has(Path path) {
+#if PARVEX_CAPTURE_VECTOR
+    // Asked while the module loads, possibly before the compiler's own start-up check has run.
+    __builtin_cpu_init();
+    switch (path) {
+    case Path::Plain: return true;
+    case Path::Ssse3: return __builtin_cpu_supports("ssse3");
+    case Path::Avx2: return __builtin_cpu_supports("avx2");
+    case Path::Vbmi:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }
+    return false;
+#else
+    return path == Path::Plain;
+#endif
+}
+
+void FrameCapture::convert(Path path, const uint32_t* frame, uint8_t* out) {
+    switch (path) {
+#if PARVEX_CAPTURE_VECTOR
+    case Path::Ssse3: return takeRgbSsse3(frame, out);
+    case Path::Avx2: return takeRgbAvx2(frame, out);
+    case Path::Vbmi: return takeRgbVbmi(frame, out);
+#endif
+    default: return takeRgb(frame, out);
+    }
+}
+
 void FrameCapture::refresh() {
     if (pending == nullptr) return;
-#if PARVEX_CAPTURE_VECTOR
-    if (hasAvx2)
-        takeRgbAvx2(pending, rgb);
-    else if (hasSsse3)
-        takeRgbSsse3(pending, rgb);
-    else
-#endif
-        takeRgb(pending, rgb);
+    convert(fastest, pending, rgb);
     pending = nullptr;
 }
 

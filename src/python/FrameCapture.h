@@ -23,9 +23,16 @@ public:
     // Black, as before a machine's first frame.
     void clear();
 
-private:
-    // The vector paths' last store runs past the picture's end into the padding.
+    // The ways a frame is converted, slowest first: `refresh` takes the fastest this
+    // processor has. Each writes the same bytes.
+    enum class Path { Plain, Ssse3, Avx2, Vbmi };
+    static bool has(Path path);
+    // Writes `frame`'s pixels to `out`, which holds size + padding bytes: a vector path's
+    // last store may run past the picture into the padding.
+    static void convert(Path path, const uint32_t* frame, uint8_t* out);
     static constexpr std::size_t padding = 32;
+
+private:
     alignas(64) uint8_t rgb[size + padding] = {};
     const uint32_t* pending = nullptr;
 };

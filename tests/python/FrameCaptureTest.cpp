@@ -37,6 +37,23 @@ TEST(FrameCapture, EveryPixelBecomesItsRedGreenAndBlueBytes) {
     }
 }
 
+TEST(FrameCapture, EveryPathThisProcessorHasWritesTheSameBytes) {
+    using Path = FrameCapture::Path;
+    ASSERT_TRUE(FrameCapture::has(Path::Plain));
+    const std::vector<uint32_t> frame = frameOf(5);
+    for (Path path : {Path::Plain, Path::Ssse3, Path::Avx2, Path::Vbmi}) {
+        if (!FrameCapture::has(path)) continue;
+        const int name = int(path);
+        std::vector<uint8_t> out(FrameCapture::size + FrameCapture::padding, 0xA5);
+        FrameCapture::convert(path, frame.data(), out.data());
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const uint8_t expected[3] = {uint8_t(frame[i] >> 16), uint8_t(frame[i] >> 8), uint8_t(frame[i])};
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(out[3 * i + std::size_t(c)], expected[c]) << "path " << name << ": pixel " << i << ", byte " << c;
+        }
+    }
+}
+
 TEST(FrameCapture, OnlyTheLastFrameHandedOverIsConvertedAndOnlyOnRefresh) {
     FrameCapture capture;
     const std::vector<uint32_t> first = frameOf(3);
