@@ -25,7 +25,8 @@ def fresh_console(parvex, cartridge):
 
 def loop_fps(console, frames, copy):
     """Median frames per second of a Python loop stepping one frame at a time and taking
-    a fresh observation each step (the console's view, or a copy of it)."""
+    a fresh observation each step (the console's view, or a copy of it), over the batches
+    the runner's benchmark times."""
     rates = []
     for _ in range(BATCHES):
         start = time.perf_counter()
@@ -153,19 +154,22 @@ def main():
 
     runner = os.path.join(options.build, "parvex-run")
     print(f"cores: {os.cpu_count()}, load average before: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
-    print(f"cartridge: {options.cartridge}, {options.frames} frames per batch, median of {BATCHES} batches, "
-          f"{options.rounds} rounds alternating")
+    print(f"cartridge: {options.cartridge}, {options.frames} frames a batch")
 
-    runs = {"parvex-run --bench": [], "python, view": [], "python, copy": []}
-    for _ in range(options.rounds):
-        runs["parvex-run --bench"].append(runner_fps(runner, options.cartridge, options.frames))
-        runs["python, view"].append(loop_fps(fresh_console(parvex, options.cartridge), options.frames, copy=False))
-        runs["python, copy"].append(loop_fps(fresh_console(parvex, options.cartridge), options.frames, copy=True))
-    reference = statistics.median(runs["parvex-run --bench"])
-    for name, rates in runs.items():
-        rate = statistics.median(rates)
-        print(f"{name:<20} {rate:9.1f} frames/s  {100 * rate / reference:6.1f}% of parvex-run"
-              f"   (rounds: {', '.join(f'{r:.0f}' for r in rates)})")
+    # The runner and the two loops in turn, each on the same frames of a fresh console, so
+    # that each time's three see the machine at about the same speed.
+    names = ("parvex-run --bench", "python, view", "python, copy")
+    runs = {name: [] for name in names}
+    times = 2 * options.rounds + 1
+    for _ in range(times):
+        runs[names[0]].append(runner_fps(runner, options.cartridge, options.frames))
+        runs[names[1]].append(loop_fps(fresh_console(parvex, options.cartridge), options.frames, copy=False))
+        runs[names[2]].append(loop_fps(fresh_console(parvex, options.cartridge), options.frames, copy=True))
+    for name in names:
+        ratio = statistics.median(rate / reference for rate, reference in zip(runs[name], runs[names[0]]))
+        print(f"{name:<20} {statistics.median(runs[name]):9.1f} frames/s  {100 * ratio:6.1f}% of parvex-run")
+    print(f"(each the median of {times} times in turn, each time the median of {BATCHES} batches; the "
+          f"percentage is the median of each time's ratio)")
 
     cpu_runner = statistics.median(runner_cpu_fps(runner, options.cartridge, options.frames * BATCHES)
                                    for _ in range(options.rounds))

@@ -19,6 +19,33 @@ std::vector<int> shares(int whole, int parts) {
     return starts;
 }
 
+// The grey of `count` RGB pixels. Cloned for AVX2, where the compiler makes vector code
+// of it: the base x86-64 has no byte shuffle to take every third byte with.
+#if defined(__x86_64__) && !defined(PARVEX_NO_SSE2)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void greyRow(const uint8_t* rgb, uint8_t* out, int count) {
+    for (int x = 0; x < count; ++x) out[x] = Observation::grey(rgb + 3 * x);
+}
+
+// Division by a block's pixel count as a multiply and a shift, exact for every dividend
+// below 2^24: a block's rounded sum is at most 256 for each of its (at most 61,440)
+// pixels. The multiplier is 2^(24+k) / divisor rounded up, 2^k the first power of two
+// not below the divisor.
+class Divider {
+public:
+    explicit Divider(uint32_t divisor) {
+        while ((uint64_t(1) << shift) < divisor) ++shift;
+        shift += 24;
+        multiplier = ((uint64_t(1) << shift) + divisor - 1) / divisor;
+    }
+    uint32_t operator()(uint32_t dividend) const { return uint32_t((dividend * multiplier) >> shift); }
+
+private:
+    uint64_t multiplier = 0;
+    int shift = 0;
+};
+
 }  // namespace
 
 Observation::Observation(Kind kind, int height, int width) : what(kind), rows(height), columns(width) {
@@ -56,7 +83,7 @@ void Observation::make(const uint8_t* screen, const uint8_t* ram, uint8_t* out) 
 }
 
 void Observation::greyFull(const uint8_t* screen, uint8_t* out) const {
-    for (int pixel = 0; pixel < screenHeight * screenWidth; ++pixel) out[pixel] = grey(screen + 3 * pixel);
+    greyRow(screen, out, screenHeight * screenWidth);
 }
 
 // Each target pixel is the rounded mean of the source block it covers; a grey target
@@ -72,19 +99,27 @@ void Observation::shrink(const uint8_t* screen, uint8_t* out) const {
         for (int y = firstRow; y < endRow; ++y) {
             const uint8_t* source = screen + std::size_t(y) * screenWidth * 3;
             if (what == Kind::Grayscale) {
-                for (int x = 0; x < screenWidth; ++x) line[x] = grey(source + 3 * x);
+                greyRow(source, line, screenWidth);
                 source = line;
             }
             for (int i = 0; i < screenWidth * depth; ++i) sums[i] += source[i];
         }
+        // The row's blocks have one of two widths, the picture's width over the columns
+        // rounded down or up.
+        const uint32_t height = uint32_t(endRow - firstRow);
+        const uint32_t narrowWidth = uint32_t(screenWidth / columns);
+        const Divider narrow(height * narrowWidth);
+        const Divider wide(height * (narrowWidth + 1));
         for (int column = 0; column < columns; ++column) {
             const int firstColumn = columnStart[std::size_t(column)];
             const int endColumn = columnStart[std::size_t(column) + 1];
-            const uint32_t count = uint32_t((endRow - firstRow) * (endColumn - firstColumn));
+            const uint32_t width = uint32_t(endColumn - firstColumn);
+            const Divider& divide = width == narrowWidth ? narrow : wide;
+            const uint32_t half = height * width / 2;
             for (int channel = 0; channel < depth; ++channel) {
                 uint32_t total = 0;
                 for (int x = firstColumn; x < endColumn; ++x) total += sums[x * depth + channel];
-                *out++ = uint8_t((total + count / 2) / count);
+                *out++ = uint8_t(divide(total + half));
             }
         }
     }
