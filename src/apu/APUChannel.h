@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "app/CacheLine.h"
-
 namespace parvex {
 
 class StateReader;
@@ -19,7 +17,7 @@ inline constexpr uint8_t lengthTable[32] = {
 
 // One sound channel of the audio unit. The fields are shared by all channel kinds,
 // though not every kind uses every field.
-class alignas(cacheLine) APUChannel {
+class APUChannel {
 public:
     // The processor clock in hertz, whole cycles only.
     static constexpr uint32_t cpuClock = 1789772;

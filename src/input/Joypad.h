@@ -1,13 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "app/CacheLine.h"
-
 namespace parvex {
 
 // One controller port: a 1-then-0 write latches the buttons its controller holds,
 // and reads return them one bit at a time.
-class alignas(cacheLine) Joypad {
+class Joypad {
 public:
     void write(uint8_t value);
     uint8_t read();

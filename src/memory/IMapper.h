@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "app/CacheLine.h"
-
 namespace parvex {
 
 class Cartridge;
@@ -30,7 +28,7 @@ class StateWriter;
 // twice, first only checking, so it stores nothing but through the archive (or
 // behind `state.applying()`). `state.version()` is the format version of the file
 // being read (or written), for fields that a later version added.
-class alignas(cacheLine) IMapper {
+class IMapper {
 public:
     explicit IMapper(Cartridge& cartridge) : cartridge(cartridge) {}
     virtual ~IMapper() = default;
