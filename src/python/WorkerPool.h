@@ -35,7 +35,8 @@ public:
 private:
     using Call = void (*)(void*, std::size_t);
     void runJobs(std::size_t count, Call call, void* context);
-    // Thread `slot` (0 the caller, 1 on the workers) works at batch `batch`.
+    // A worker's loop: thread `slot` (1 and up; the caller is 0) takes each new batch's
+    // jobs, its own share first.
     void work(unsigned slot);
     // Takes jobs of batch `batch`, its own share first, until none is left.
     void drain(uint32_t batch, unsigned slot);
