@@ -41,12 +41,23 @@ def image_source(cartridge: Cartridge) -> Union[str, bytes]:
     return os.fspath(cartridge)
 
 
-def check_play_options(frame_skip: int, render_mode: Optional[str]) -> None:
-    """The options every environment here shares, refused with the accepted values."""
+def keep_play_options(env: Any, cartridge: Cartridge, actions: Sequence[Action], frame_skip: int,
+                      reward: Optional[Callable[[np.ndarray], float]],
+                      terminated: Optional[Callable[[np.ndarray], bool]], max_episode_steps: Optional[int],
+                      render_mode: Optional[str]) -> None:
+    """Checks the options every environment here shares (refused with the accepted values)
+    and keeps them on `env`."""
     if frame_skip < 1:
         raise ValueError("frame_skip must be at least 1")
     if render_mode not in (None, "rgb_array"):
         raise ValueError(f"render_mode is None or 'rgb_array', not {render_mode!r}")
+    env._image = image_source(cartridge)
+    env._buttons = button_pairs(actions)
+    env.frame_skip = frame_skip
+    env._reward = reward or (lambda ram: 0.0)
+    env._terminated = terminated or (lambda ram: False)
+    env.max_episode_steps = max_episode_steps
+    env.render_mode = render_mode
 
 
 class ParvexEnv(_Base):
@@ -74,16 +85,9 @@ class ParvexEnv(_Base):
                  max_episode_steps: Optional[int] = None, copy_observation: bool = True,
                  render_mode: Optional[str] = None, observation: str = "rgb",
                  size: Optional[Tuple[int, int]] = None) -> None:
-        check_play_options(frame_skip, render_mode)
-        self._image = image_source(cartridge)
-        self._buttons = button_pairs(actions)
+        keep_play_options(self, cartridge, actions, frame_skip, reward, terminated, max_episode_steps, render_mode)
         self.actions = [tuple(int(b) for b in pair) for pair in self._buttons]
-        self.frame_skip = frame_skip
-        self._reward = reward or (lambda ram: 0.0)
-        self._terminated = terminated or (lambda ram: False)
-        self.max_episode_steps = max_episode_steps
         self.copy_observation = copy_observation
-        self.render_mode = render_mode
         self.observer = Observer(observation, size)
         self._screen_view = observation == "rgb" and size is None and not copy_observation
         self.action_space = spaces.discrete(len(self.actions))

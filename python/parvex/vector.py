@@ -10,7 +10,7 @@ import numpy as np
 from . import spaces
 from ._core import VectorConsole
 from ._dependencies import optional
-from .env import DEFAULT_ACTIONS, Action, Cartridge, button_pairs, check_play_options, image_source
+from .env import DEFAULT_ACTIONS, Action, Cartridge, keep_play_options
 
 _gymnasium_vector = optional("gymnasium.vector")
 _Base: Any = getattr(_gymnasium_vector, "VectorEnv", object)
@@ -40,16 +40,9 @@ class VectorEnv(_Base):
                  max_episode_steps: Optional[int] = None, observation: str = "rgb",
                  size: Optional[Tuple[int, int]] = None, copy: bool = True, threads: Optional[int] = None,
                  render_mode: Optional[str] = None) -> None:
-        check_play_options(frame_skip, render_mode)
+        keep_play_options(self, cartridge, actions, frame_skip, reward, terminated, max_episode_steps, render_mode)
         self.num_envs = int(num_envs)
-        self._image = image_source(cartridge)
-        self._buttons = button_pairs(actions)
-        self.frame_skip = frame_skip
-        self._reward = reward or (lambda ram: 0.0)
-        self._terminated = terminated or (lambda ram: False)
-        self.max_episode_steps = max_episode_steps
         self.copy = copy
-        self.render_mode = render_mode
         self.consoles = VectorConsole(self.num_envs, self._image, observation=observation, size=size,
                                       threads=threads)
         self.single_action_space = spaces.discrete(len(self._buttons))
