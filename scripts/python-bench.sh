@@ -4,7 +4,8 @@
 # at a time with a fresh observation each step, against parvex-run --bench on the same
 # cartridge in the same run; a VectorConsole on one thread and on one per core; 8
 # environments in one VectorEnv against 8 in Gymnasium's AsyncVectorEnv processes; N
-# consoles in N processes against one. Other work on the machine skews the figures: the
+# consoles in N processes against one; with valgrind, the instructions a frame takes in the
+# runner and in the loop. Other work on the machine skews the figures: the
 # load average is printed with them.
 #   scripts/python-bench.sh [CARTRIDGE] [FRAMES]
 set -euo pipefail

@@ -1,4 +1,5 @@
-"""Frames per second of the Python module against parvex-run --bench; of a VectorConsole
+"""Frames per second of the Python module against parvex-run --bench (and, with valgrind,
+instructions per frame); of a VectorConsole
 on one thread and on more; of 8 consoles in one process against 8 in Gymnasium's
 AsyncVectorEnv processes; and of N consoles in N processes against one. Run by
 scripts/python-bench.sh."""
@@ -6,6 +7,8 @@ scripts/python-bench.sh."""
 import argparse
 import multiprocessing
 import os
+import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -113,6 +116,42 @@ def loop_cpu_fps(console, frames):
     return frames / (time.process_time() - start)
 
 
+# The Python loop of loop_fps, for a child process: a fresh console, its warm-up, then
+# argv[2] frames stepped one at a time with a fresh observation each step.
+LOOP = """
+import sys, parvex
+console = parvex.Console(sys.argv[1])
+console.step(frames=%d)
+for _ in range(int(sys.argv[2])):
+    console.step()
+    observation = console.screen
+""" % WARM_UP
+
+
+def instructions_per_frame(runner, cartridge):
+    """Instructions per frame, counted by valgrind, of parvex-run and of the Python loop on the
+    same frames: the difference between a short run and a long one, so that start-up and
+    warm-up cancel. Unlike time, the counts do not move with other work on the machine; they
+    do not see memory stalls, and valgrind takes the AVX2 conversion, not AVX-512's. None
+    without valgrind."""
+    if shutil.which("valgrind") is None:
+        return None
+    short, long = 200, 1200
+    commands = {("runner", frames): [runner, "--frames", str(WARM_UP + frames), cartridge] for frames in (short, long)}
+    commands.update({("python", frames): [sys.executable, "-c", LOOP, cartridge, str(frames)]
+                     for frames in (short, long)})
+    runs = {key: subprocess.Popen(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            for key, command in commands.items()}
+    counts = {}
+    for key, run in runs.items():
+        _, err = run.communicate()
+        if run.returncode != 0:
+            raise RuntimeError(f"valgrind {' '.join(commands[key])} failed:\n{err}")
+        counts[key] = int(re.search(r"Collected : (\d+)", err).group(1))
+    return {name: (counts[(name, long)] - counts[(name, short)]) / (long - short) for name in ("runner", "python")}
+
+
 def worker(cartridge, frames, ready, go, results):
     import parvex
 
@@ -177,6 +216,13 @@ def main():
                                  for _ in range(options.rounds))
     print(f"by processor time: parvex-run {cpu_runner:.1f} frames/s, python, view {cpu_loop:.1f} frames/s "
           f"({100 * cpu_loop / cpu_runner:.1f}%)")
+
+    counts = instructions_per_frame(runner, options.cartridge)
+    if counts is None:
+        print("by instructions: valgrind is not installed")
+    else:
+        print(f"by instructions (valgrind): parvex-run {counts['runner']:.0f} a frame, python, view "
+              f"{counts['python']:.0f} a frame ({100 * counts['runner'] / counts['python']:.1f}% of the speed)")
 
     frames = options.frames * BATCHES
     one = processes_fps(options.cartridge, frames, 1)
