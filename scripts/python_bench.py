@@ -26,6 +26,14 @@ def fresh_console(parvex, cartridge):
     return console
 
 
+def step_viewing(console, frames):
+    """Steps `frames` frames one at a time, taking a fresh observation (the console's view)
+    each step: the loop the one-console figures measure."""
+    for _ in range(frames):
+        console.step()
+        console.screen
+
+
 def loop_fps(console, frames, copy):
     """Median frames per second of a Python loop stepping one frame at a time and taking
     a fresh observation each step (the console's view, or a copy of it), over the batches
@@ -109,23 +117,17 @@ def runner_cpu_fps(runner, cartridge, frames):
 def loop_cpu_fps(console, frames):
     """The Python loop's frames per processor second."""
     start = time.process_time()
-    for _ in range(frames):
-        console.step()
-        observation = console.screen
-    del observation
+    step_viewing(console, frames)
     return frames / (time.process_time() - start)
 
 
-# The Python loop of loop_fps, for a child process: a fresh console, its warm-up, then
-# argv[2] frames stepped one at a time with a fresh observation each step.
-LOOP = """
-import sys, parvex
-console = parvex.Console(sys.argv[1])
-console.step(frames=%d)
-for _ in range(int(sys.argv[2])):
-    console.step()
-    observation = console.screen
-""" % WARM_UP
+# step_viewing on a fresh console, in a child process: argv[1] the cartridge, argv[2] frames.
+CHILD_LOOP = f"""
+import sys
+sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r})
+import parvex, python_bench
+python_bench.step_viewing(python_bench.fresh_console(parvex, sys.argv[1]), int(sys.argv[2]))
+"""
 
 
 def instructions_per_frame(runner, cartridge):
@@ -138,7 +140,7 @@ def instructions_per_frame(runner, cartridge):
         return None
     short, long = 200, 1200
     commands = {("runner", frames): [runner, "--frames", str(WARM_UP + frames), cartridge] for frames in (short, long)}
-    commands.update({("python", frames): [sys.executable, "-c", LOOP, cartridge, str(frames)]
+    commands.update({("python", frames): [sys.executable, "-c", CHILD_LOOP, cartridge, str(frames)]
                      for frames in (short, long)})
     runs = {key: subprocess.Popen(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -148,7 +150,10 @@ def instructions_per_frame(runner, cartridge):
         _, err = run.communicate()
         if run.returncode != 0:
             raise RuntimeError(f"valgrind {' '.join(commands[key])} failed:\n{err}")
-        counts[key] = int(re.search(r"Collected : (\d+)", err).group(1))
+        collected = re.search(r"Collected : (\d+)", err)
+        if collected is None:
+            raise RuntimeError(f"valgrind gave no instruction count for {' '.join(commands[key])}:\n{err}")
+        counts[key] = int(collected.group(1))
     return {name: (counts[(name, long)] - counts[(name, short)]) / (long - short) for name in ("runner", "python")}
 
 
@@ -159,10 +164,7 @@ def worker(cartridge, frames, ready, go, results):
     ready.wait()
     go.wait()
     start = time.perf_counter()
-    for _ in range(frames):
-        console.step()
-        observation = console.screen
-    del observation
+    step_viewing(console, frames)
     results.put((start, time.perf_counter()))
 
 
